@@ -1,0 +1,28 @@
+#include "app/application.h"
+
+#include <QMessageBox>
+#include <exception>
+
+namespace app {
+
+KvartonApplication::KvartonApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+void showGeneralError(const QString& text) {
+    // A load that failed half-way must not leave the hourglass behind.
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(), text);
+}
+
+bool KvartonApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        showGeneralError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        showGeneralError(QStringLiteral("Nepoznata greška."));
+    }
+    return false;
+}
+
+} // namespace app

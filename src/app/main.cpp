@@ -1,0 +1,23 @@
+#include "app/application.h"
+#include "app/pocetna.h"
+#include "app/printers.h"
+#include "app/ui.h"
+
+#include <QLocale>
+
+int main(int argc, char** argv) {
+    app::KvartonApplication a(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("KVARTON"));
+    QLocale::setDefault(QLocale::system());
+
+    const store::AppDir dir(QCoreApplication::applicationDirPath());
+    app::QtUi ui;
+    app::SystemPrinters printers;
+    app::TPocetna w(dir, ui, printers);
+    ui.setParent(&w);
+    if (!w.startup())
+        return 1;
+    w.show();
+    w.OnTabChanged();
+    return a.exec();
+}

@@ -1,0 +1,224 @@
+#include "app/options.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace app {
+
+IniFile IniFile::parse(const QByteArray& bytesIn) {
+    QByteArray bytes = bytesIn;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    IniFile ini;
+    ini.sections_.push_back(Section{}); // lines before the first section
+    for (QByteArray line : bytes.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const QString text = QString::fromUtf8(line);
+        const QString trimmed = text.trimmed();
+        if (trimmed.startsWith('[') && trimmed.endsWith(']')) {
+            ini.sections_.push_back(Section{trimmed.mid(1, trimmed.size() - 2).trimmed(), {}});
+            continue;
+        }
+        const qsizetype eq = text.indexOf('=');
+        if (trimmed.isEmpty() || trimmed.startsWith(';') || trimmed.startsWith('#') || eq < 0) {
+            if (!trimmed.isEmpty())
+                ini.sections_.back().entries.push_back(Entry{QString(), text});
+            continue;
+        }
+        ini.sections_.back().entries.push_back(Entry{text.left(eq).trimmed(), text.mid(eq + 1)});
+    }
+    return ini;
+}
+
+IniFile IniFile::load(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return parse(QByteArray());
+    return parse(f.readAll());
+}
+
+QByteArray IniFile::serialize() const {
+    QByteArray out;
+    bool first = true;
+    for (const Section& s : sections_) {
+        if (s.name.isEmpty() && s.entries.empty())
+            continue;
+        if (!s.name.isEmpty()) {
+            if (!first)
+                out += "\r\n";
+            out += '[' + s.name.toUtf8() + "]\r\n";
+        }
+        for (const Entry& e : s.entries) {
+            if (e.key.isEmpty())
+                out += e.value.toUtf8() + "\r\n";
+            else
+                out += e.key.toUtf8() + '=' + e.value.toUtf8() + "\r\n";
+        }
+        first = false;
+    }
+    return out;
+}
+
+bool IniFile::save(const QString& path) const {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(serialize());
+    return f.commit();
+}
+
+IniFile::Section* IniFile::find(const QString& name) {
+    for (Section& s : sections_)
+        if (!s.name.isEmpty() && s.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &s;
+    return nullptr;
+}
+
+const IniFile::Section* IniFile::find(const QString& name) const {
+    return const_cast<IniFile*>(this)->find(name);
+}
+
+std::optional<QString> IniFile::value(const QString& section, const QString& key) const {
+    if (const Section* s = find(section))
+        for (const Entry& e : s->entries)
+            if (!e.key.isEmpty() && e.key.compare(key, Qt::CaseInsensitive) == 0)
+                return e.value;
+    return std::nullopt;
+}
+
+void IniFile::setValue(const QString& section, const QString& key, const QString& value) {
+    Section* s = find(section);
+    if (!s) {
+        sections_.push_back(Section{section, {}});
+        s = &sections_.back();
+    }
+    for (Entry& e : s->entries)
+        if (!e.key.isEmpty() && e.key.compare(key, Qt::CaseInsensitive) == 0) {
+            e.value = value;
+            return;
+        }
+    s->entries.push_back(Entry{key, value});
+}
+
+QString Options::defaultSvrhaPl() { return QStringLiteral("NAPLAT") + QChar(0x0410) + QStringLiteral(" ČEKOVA GRAĐANA"); }
+
+QString formatDecimal(double v, const QLocale& locale) {
+    QString s = QString::number(v, 'g', QLocale::FloatingPointShortest);
+    s.replace('.', locale.decimalPoint());
+    return s;
+}
+
+std::optional<double> parseDecimal(const QString& text) {
+    QString t = text.trimmed();
+    t.replace(',', '.');
+    bool ok = false;
+    const double v = QLocale::c().toDouble(t, &ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+namespace {
+
+const QString kProgram = QStringLiteral("Program");
+const QString kOpcije = QStringLiteral("Opcije");
+
+void readInt(const IniFile& ini, const QString& sec, const char* key, int& into) {
+    if (const auto v = ini.value(sec, QString::fromLatin1(key))) {
+        bool ok = false;
+        const int n = v->trimmed().toInt(&ok);
+        if (ok)
+            into = n;
+    }
+}
+
+void readBool(const IniFile& ini, const QString& sec, const char* key, bool& into) {
+    if (const auto v = ini.value(sec, QString::fromLatin1(key)); v && !v->isEmpty())
+        into = v->front() == '1';
+}
+
+void readDecimal(const IniFile& ini, const QString& sec, const char* key, double& into) {
+    if (const auto v = ini.value(sec, QString::fromLatin1(key)))
+        if (const auto d = parseDecimal(*v))
+            into = *d;
+}
+
+void readString(const IniFile& ini, const QString& sec, const char* key, QString& into) {
+    if (const auto v = ini.value(sec, QString::fromLatin1(key)))
+        into = *v;
+}
+
+} // namespace
+
+Options readOptions(const IniFile& ini) {
+    Options o;
+    readInt(ini, kProgram, "IdFirmeDef", o.IdFirmeDef);
+    readInt(ini, kProgram, "DashboardFirmaId", o.DashboardFirmaId);
+    readInt(ini, kProgram, "IdJediniceDef", o.IdJediniceDef);
+    readInt(ini, kProgram, "idBankaPMDef", o.idBankaPMDef);
+    readInt(ini, kProgram, "Height", o.Height);
+    readInt(ini, kProgram, "Width", o.Width);
+    readInt(ini, kProgram, "BrKopija", o.BrKopija);
+    readBool(ini, kProgram, "AutoFil", o.AutoFil);
+    readBool(ini, kProgram, "WS", o.WS);
+
+    readDecimal(ini, kOpcije, "CekLimitMax", o.CekLimitMax);
+    readDecimal(ini, kOpcije, "CekLimitMin", o.CekLimitMin);
+    readInt(ini, kOpcije, "Printer", o.Printer);
+    readInt(ini, kOpcije, "PrinterVir", o.PrinterVir);
+    readInt(ini, kOpcije, "PrinterVirTip", o.PrinterVirTip);
+    readBool(ini, kOpcije, "BrSpecUPozivu", o.BrSpecUPozivu);
+    readBool(ini, kOpcije, "OznakaUPozivu", o.OznakaUPozivu);
+    readBool(ini, kOpcije, "KorekcijaDRealizacije", o.KorekcijaDRealizacije);
+    readBool(ini, kOpcije, "ProveraBanke", o.ProveraBanke);
+    readString(ini, kOpcije, "SvrhaPl", o.SvrhaPl);
+    readBool(ini, kOpcije, "GrupisanjeSpec", o.GrupisanjeSpec);
+    readDecimal(ini, kOpcije, "DesnaMarigina", o.DesnaMarigina);
+    readDecimal(ini, kOpcije, "LevaMarigina", o.LevaMarigina);
+    readInt(ini, kOpcije, "Papir", o.Papir);
+    readInt(ini, kOpcije, "MaxBkpBaza", o.MaxBkpBaza);
+    readInt(ini, kOpcije, "DaniUpozorenja", o.DaniUpozorenja);
+    if (o.DaniUpozorenja < 1)
+        o.DaniUpozorenja = 7;
+    return o;
+}
+
+void writeOptions(IniFile& ini, const Options& o, const QLocale& locale) {
+    auto i = [&](const QString& sec, const char* key, int v) { ini.setValue(sec, QString::fromLatin1(key), QString::number(v)); };
+    auto b = [&](const QString& sec, const char* key, bool v) {
+        ini.setValue(sec, QString::fromLatin1(key), v ? QStringLiteral("1") : QStringLiteral("0"));
+    };
+    auto d = [&](const QString& sec, const char* key, double v) {
+        ini.setValue(sec, QString::fromLatin1(key), formatDecimal(v, locale));
+    };
+    i(kProgram, "ActivePage", o.ActivePage);
+    i(kProgram, "IdFirmeDef", o.IdFirmeDef);
+    i(kProgram, "DashboardFirmaId", o.DashboardFirmaId);
+    i(kProgram, "IdJediniceDef", o.IdJediniceDef);
+    i(kProgram, "idBankaPMDef", o.idBankaPMDef);
+    i(kProgram, "Width", o.Width);
+    i(kProgram, "Height", o.Height);
+    i(kProgram, "BrKopija", o.BrKopija);
+    b(kProgram, "AutoFil", o.AutoFil);
+    b(kProgram, "WS", o.WS);
+
+    d(kOpcije, "CekLimitMax", o.CekLimitMax);
+    d(kOpcije, "CekLimitMin", o.CekLimitMin);
+    i(kOpcije, "Printer", o.Printer);
+    i(kOpcije, "PrinterVir", o.PrinterVir);
+    i(kOpcije, "PrinterVirTip", o.PrinterVirTip);
+    i(kOpcije, "Papir", o.Papir);
+    b(kOpcije, "BrSpecUPozivu", o.BrSpecUPozivu);
+    b(kOpcije, "OznakaUPozivu", o.OznakaUPozivu);
+    b(kOpcije, "KorekcijaDRealizacije", o.KorekcijaDRealizacije);
+    b(kOpcije, "ProveraBanke", o.ProveraBanke);
+    ini.setValue(kOpcije, QStringLiteral("SvrhaPl"), o.SvrhaPl);
+    b(kOpcije, "GrupisanjeSpec", o.GrupisanjeSpec);
+    d(kOpcije, "DesnaMarigina", o.DesnaMarigina);
+    d(kOpcije, "LevaMarigina", o.LevaMarigina);
+    i(kOpcije, "MaxBkpBaza", o.MaxBkpBaza);
+    i(kOpcije, "DaniUpozorenja", o.DaniUpozorenja);
+}
+
+} // namespace app

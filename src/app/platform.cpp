@@ -1,0 +1,73 @@
+#include "app/platform.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSettings>
+
+namespace app {
+
+namespace {
+const QString kUnknown = QStringLiteral("Windows (nepoznato)");
+}
+
+QString windowsNameFromRegistry(const QString& productName, const QString& build) {
+    bool ok = false;
+    const int n = build.trimmed().toInt(&ok);
+    if (ok && n >= 22000)
+        return QStringLiteral("Windows 11");
+    if (!productName.isEmpty())
+        return productName;
+    return kUnknown;
+}
+
+QString osReleaseName(const QString& osRelease) {
+    QString name;
+    for (const QString& line : osRelease.split('\n')) {
+        const qsizetype eq = line.indexOf('=');
+        if (eq < 0)
+            continue;
+        const QString key = line.left(eq).trimmed();
+        QString value = line.mid(eq + 1).trimmed();
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+            value = value.mid(1, value.size() - 2);
+        if (key == QLatin1String("PRETTY_NAME") && !value.isEmpty())
+            return value;
+        if (key == QLatin1String("NAME") && name.isEmpty())
+            name = value;
+    }
+    return name;
+}
+
+QString GetWindowsName() {
+#ifdef Q_OS_WIN
+    static const char* const keys[] = {
+        "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion",
+        "HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Microsoft\\Windows NT\\CurrentVersion",
+    };
+    for (const char* key : keys) {
+        QSettings reg(QString::fromLatin1(key), QSettings::NativeFormat);
+        if (reg.childKeys().isEmpty())
+            continue;
+        const QString product = reg.value(QStringLiteral("ProductName")).toString();
+        QString build = reg.value(QStringLiteral("CurrentBuild")).toString();
+        if (build.isEmpty())
+            build = reg.value(QStringLiteral("CurrentBuildNumber")).toString();
+        return windowsNameFromRegistry(product, build);
+    }
+    return kUnknown;
+#else
+    for (const char* path : {"/etc/os-release", "/usr/lib/os-release"}) {
+        QFile f(QString::fromLatin1(path));
+        if (f.open(QIODevice::ReadOnly)) {
+            const QString name = osReleaseName(QString::fromUtf8(f.readAll()));
+            if (!name.isEmpty())
+                return name;
+        }
+    }
+    return kUnknown;
+#endif
+}
+
+QString buildBitness() { return QString::number(sizeof(void*) * 8) + QStringLiteral("-bit"); }
+
+} // namespace app

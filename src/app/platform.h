@@ -1,0 +1,21 @@
+#pragma once
+#include <QString>
+
+namespace app {
+
+// The Windows name shown in the caption, from the registry values ProductName and the
+// build text (CurrentBuild, or CurrentBuildNumber when that is empty): a build of 22000 or
+// more is "Windows 11" whatever the product name says.
+QString windowsNameFromRegistry(const QString& productName, const QString& build);
+
+// The name of the system the program runs on: the registry on Windows, /etc/os-release
+// elsewhere; "Windows (nepoznato)" when nothing can be read.
+QString GetWindowsName();
+
+// Name of the operating system from the text of an os-release file (PRETTY_NAME, else NAME).
+QString osReleaseName(const QString& osRelease);
+
+// "64-bit" or "32-bit", as this build really is.
+QString buildBitness();
+
+} // namespace app

@@ -1,0 +1,272 @@
+#include "app/pocetna.h"
+
+#include "app/application.h"
+#include "app/platform.h"
+#include "app/printers.h"
+#include "app/ucitavanje.h"
+#include "app/ui.h"
+#include "store/backup.h"
+#include "version.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+const QString kWebAddress = QStringLiteral("https://www.brelix.rs");
+const QString kEmail = QStringLiteral("info@brelix.rs");
+const QString kPhone = QStringLiteral("+381 11 123 4567");
+} // namespace
+
+TPocetna::TPocetna(const store::AppDir& dir, Ui& ui, Printers& printers, QWidget* parent)
+    : QMainWindow(parent), dir_(dir), ui_(ui), printers_(printers), db_(dir.database()) {
+    setObjectName(QStringLiteral("Pocetna"));
+    setMinimumSize(840, 600);
+    resize(840, 600);
+
+    auto* central = new QWidget(this);
+    auto* lay = new QVBoxLayout(central);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    buildHeader();
+    lay->addWidget(Panel1);
+
+    Stranice = new QTabWidget(central);
+    Stranice->setObjectName(QStringLiteral("Stranice"));
+    lay->addWidget(Stranice, 1);
+    setCentralWidget(central);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    setStatusBar(StatusBar1);
+
+    auto page = [this](QWidget*& sheet, const char* name, const QString& caption) {
+        sheet = new QWidget(Stranice);
+        sheet->setObjectName(QString::fromLatin1(name));
+        Stranice->addTab(sheet, caption);
+    };
+    // In the design "Pregled" is the last page; start-up moves it to the front (step 8).
+    page(TabSheet1, "TabSheet1", QStringLiteral("Firme/poslovne jedinice"));
+    page(TabSheet2, "TabSheet2", QStringLiteral("Banke"));
+    page(TabSheet3, "TabSheet3", QStringLiteral("Čekovi građana"));
+    page(TabSheet4, "TabSheet4", QStringLiteral("Specifikacije"));
+    page(TabSheet5, "TabSheet5", QStringLiteral("Opcije"));
+    page(TabSheet6, "TabSheet6", QStringLiteral("Info"));
+    page(TabSheet7, "TabSheet7", QStringLiteral("Pregled"));
+
+    buildFirmePage();
+    buildBankePage();
+    buildCekoviPage(); // with the import button in its filter group (step 2)
+    buildSpecPage();
+    buildOpcijePage();
+    buildInfoPage();
+    buildPregledPage(); // with the calendar and export buttons (steps 3, 4, 13)
+
+    // 1. Version data and caption.
+    LoadVersionInfo();
+
+    // 6. Printers.
+    for (QComboBox* combo : {Stampac, StampacVir}) {
+        combo->addItems(printers_.names());
+        if (combo->count() > 0)
+            combo->setCurrentIndex(0);
+    }
+
+    // 7.–9. Options; "Pregled" first and active.
+    Stranice->tabBar()->moveTab(Stranice->indexOf(TabSheet7), 0);
+    Stranice->setCurrentIndex(0);
+    applyOptions(readOptions(IniFile::load(dir_.options())));
+
+    // 10. The start-up backup, made before the database is opened.
+    store::BackupDatabase(dir_, MaxBkpBaza->value());
+
+    // 11. Date filters.
+    setDateFilters(QDate::currentDate());
+
+    Tucitavanje_ = new Tucitavanje(this);
+
+    connect(Stranice, &QTabWidget::currentChanged, this, guarded([this] { OnTabChanged(); }));
+}
+
+TPocetna::~TPocetna() = default;
+
+void TPocetna::buildHeader() {
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(50);
+    Shape1 = Panel1; // the band fills the whole header
+    Panel1->setStyleSheet(
+        QStringLiteral("#Panel1 { background-color: #0052A4; border: 1px solid #004080; }"));
+
+    Label3 = new QLabel(QStringLiteral("EVIDENCIJA ČEKOVA GRAĐANA"), Panel1);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    QFont title(QStringLiteral("Tahoma"));
+    title.setPixelSize(20);
+    title.setBold(true);
+    Label3->setFont(title);
+    Label3->setStyleSheet(QStringLiteral("color: white;"));
+
+    JLabel1 = new QLabel(QStringLiteral("Brelix"), Panel1);
+    JLabel1->setObjectName(QStringLiteral("JLabel1"));
+    QFont maker = JLabel1->font();
+    maker.setBold(true);
+    JLabel1->setFont(maker);
+    JLabel1->setStyleSheet(QStringLiteral("color: white;"));
+    JLabel1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    Label2 = new QLabel(kWebAddress, Panel1);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setStyleSheet(QStringLiteral("color: white; text-decoration: underline;"));
+    Label2->setCursor(Qt::PointingHandCursor);
+    Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label2->setTextInteractionFlags(Qt::NoTextInteraction);
+    Label2->setToolTip(kWebAddress);
+    // A click on the address opens it in the browser.
+    Label2->setText(QStringLiteral("<a href=\"%1\" style=\"color:white\">%1</a>").arg(kWebAddress));
+    Label2->setTextFormat(Qt::RichText);
+    Label2->setOpenExternalLinks(false);
+    connect(Label2, &QLabel::linkActivated, this, [this](const QString&) { Label2Click(); });
+
+    SpeedButton7 = new QToolButton(Panel1);
+    SpeedButton7->setObjectName(QStringLiteral("SpeedButton7"));
+    SpeedButton7->setAutoRaise(true);
+    SpeedButton7->setText(QStringLiteral("?"));
+    SpeedButton7->setToolTip(QStringLiteral("Pomoć (help.pdf)"));
+    SpeedButton7->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: 18px;"));
+    connect(SpeedButton7, &QToolButton::clicked, this, [this] { SpeedButton7Click(); });
+
+    auto* lay = new QHBoxLayout(Panel1);
+    lay->setContentsMargins(12, 2, 8, 2);
+    lay->addWidget(Label3);
+    lay->addStretch(1);
+    auto* maker_ = new QVBoxLayout;
+    maker_->setSpacing(0);
+    maker_->addWidget(JLabel1);
+    maker_->addWidget(Label2);
+    lay->addLayout(maker_);
+    lay->addWidget(SpeedButton7);
+}
+
+void TPocetna::buildInfoPage() {
+    auto* outer = new QVBoxLayout(TabSheet6);
+    auto* GroupBox8 = new QGroupBox(QStringLiteral("O programu "), TabSheet6);
+    GroupBox8->setObjectName(QStringLiteral("GroupBox8"));
+    auto* form = new QFormLayout(GroupBox8);
+    auto row = [&](const QString& caption, QLabel*& value, const char* name) {
+        auto* cap = new QLabel(caption, GroupBox8);
+        cap->setStyleSheet(QStringLiteral("color: navy;"));
+        value = new QLabel(GroupBox8);
+        value->setObjectName(QString::fromLatin1(name));
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        form->addRow(cap, value);
+    };
+    row(QStringLiteral("Company: "), InfoCompany, "InfoCompany");
+    row(QStringLiteral("E-mail:"), InfoEmail, "InfoEmail");
+    row(QStringLiteral("Phone:"), InfoPhone, "InfoPhone");
+    row(QStringLiteral("Product name:"), InfoProductName, "InfoProductName");
+    row(QStringLiteral("Product version:"), InfoProductVersion, "InfoProductVersion");
+    row(QStringLiteral("Legal copyright:"), InfoCopyright, "InfoCopyright");
+    outer->addWidget(GroupBox8);
+    outer->addStretch(1);
+}
+
+void TPocetna::LoadVersionInfo() {
+    const QString company = QString::fromUtf8(version::kCompanyName);
+    const QString product = QString::fromUtf8(version::kProductName);
+    const QString fileVersion = QString::fromUtf8(version::kFileVersion);
+    const QString legal = QString::fromUtf8(version::kLegalCopyright);
+
+    InfoCompany->setText(company.isEmpty() ? QStringLiteral("Brelix") : company);
+    InfoEmail->setText(kEmail);
+    InfoPhone->setText(kPhone);
+    InfoProductName->setText(product);
+    InfoProductVersion->setText(fileVersion);
+    InfoCopyright->setText(legal.isEmpty() ? QStringLiteral("© Brelix. Sva prava zadržana.") : legal);
+
+    setWindowTitle(product + QStringLiteral(" - v.") + fileVersion + QStringLiteral("  [") + GetWindowsName() +
+                   QStringLiteral(" | ") + buildBitness() + QStringLiteral("]"));
+}
+
+void TPocetna::setDateFilters(const QDate& today) {
+    const int y = today.year();
+    DashPeriodFrom->setDate(QDate(y, 1, 1));
+    DashPeriodTo->setDate(QDate(y, 12, 31));
+}
+
+bool TPocetna::startup() {
+    // 12. The register must exist; the program never creates one.
+    if (!QFileInfo::exists(dir_.database())) {
+        ui_.message(QStringLiteral("Dogodila se greška prilikom otvaranja baze, program će biti ugašen!"));
+        return false;
+    }
+    db_.setPath(dir_.database());
+    db_.CreateIndexes();
+    startedUp_ = true;
+
+    // 14. Overview, automatic check, due warning.
+    UcitajFirmePregleda();
+    AutomatskaProveraBaze();
+    UpozorenjeODospecu();
+    return true;
+}
+
+void TPocetna::OnTabChanged() {
+    if (!startedUp_)
+        return;
+    switch (Stranice->currentIndex()) {
+    case 0:
+        UcitajFirmePregleda();
+        break;
+    case 1:
+        LoadFirmList();
+        break;
+    case 2:
+        LoadBankList();
+        break;
+    case 3:
+        LoadChequeFilters();
+        break;
+    case 4:
+        LoadSpecFilters();
+        break;
+    default:
+        break;
+    }
+}
+
+void TPocetna::SpeedButton7Click() { QDesktopServices::openUrl(QUrl::fromLocalFile(dir_.help())); }
+
+void TPocetna::Label2Click() { QDesktopServices::openUrl(QUrl(kWebAddress)); }
+
+void TPocetna::Shutdown() {
+    if (shutDown_ || !startedUp_)
+        return;
+    shutDown_ = true;
+    IniFile ini = IniFile::load(dir_.options());
+    writeOptions(ini, currentOptions());
+    ini.save(dir_.options());
+}
+
+void TPocetna::closeEvent(QCloseEvent* event) {
+    Shutdown();
+    event->accept();
+}
+
+} // namespace app

@@ -1,0 +1,186 @@
+#pragma once
+#include <QMainWindow>
+
+#include "app/options.h"
+#include "store/appdir.h"
+#include "store/database.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QDoubleSpinBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSpinBox;
+class QStatusBar;
+class QTabWidget;
+class QToolButton;
+class QTreeView;
+class QTreeWidget;
+
+namespace app {
+
+class Printers;
+class Tucitavanje;
+class Ui;
+
+// The main window: header, the seven pages, the status bar; owner of the database, the
+// options (its controls) and the remembered selections. Its implementation is split per page.
+class TPocetna : public QMainWindow {
+    Q_OBJECT
+public:
+    // Runs the start-up steps that need no database (version data, controls, printers, options,
+    // the start-up backup, the date filters).
+    TPocetna(const store::AppDir& dir, Ui& ui, Printers& printers, QWidget* parent = nullptr);
+    ~TPocetna() override;
+
+    // The start-up steps from opening the database on. False when baza.db is missing: the
+    // message has been shown and the program must end without touching anything.
+    bool startup();
+
+    // Writes every option and remembered selection to Opcije.ini (shut-down).
+    void Shutdown();
+
+    store::Database& db() { return db_; }
+    const store::AppDir& appDir() const { return dir_; }
+    Ui& ui() { return ui_; }
+    Tucitavanje* waitWindow() const { return Tucitavanje_; }
+
+    // ---- frame ----
+    void LoadVersionInfo();
+    void OnTabChanged();
+    void SpeedButton7Click(); // help
+    void Label2Click();       // maker's web address
+
+    // Options: the controls are the options while the program runs.
+    Options currentOptions() const;
+    void applyOptions(const Options& o);
+    void StampacChange();
+    void PapirChange();
+    QString currentPrinter; // printer of specifications and lists ("" = system default)
+    QString currentPaper;   // paper chosen for it
+
+    // Backup, restore, integrity.
+    void BackupNowClick();
+    void RestoreBackupClick();
+    void ProveriBazuClick();
+    bool restoreEndsProgram = false; // set when a restore succeeded; main quits
+
+    // Remembered selections.
+    int IdFirmeDef = -1;
+    int IdJediniceDef = 1;
+    int idBankaPMDef = 0;
+    int DashboardFirmaId = -1;
+
+    // Header.
+    QFrame* Panel1 = nullptr;
+    QFrame* Shape1 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* JLabel1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QToolButton* SpeedButton7 = nullptr;
+
+    QTabWidget* Stranice = nullptr;
+    QWidget* TabSheet1 = nullptr; // "Firme/poslovne jedinice"
+    QWidget* TabSheet2 = nullptr; // "Banke"
+    QWidget* TabSheet3 = nullptr; // "Čekovi građana"
+    QWidget* TabSheet4 = nullptr; // "Specifikacije"
+    QWidget* TabSheet5 = nullptr; // "Opcije"
+    QWidget* TabSheet6 = nullptr; // "Info"
+    QWidget* TabSheet7 = nullptr; // "Pregled"
+    QStatusBar* StatusBar1 = nullptr;
+
+    // ---- page "Pregled" (pocetna_pregled.cpp) ----
+    QGroupBox* GroupBox14 = nullptr; // "Status baze"
+    QLabel* DashBaze = nullptr;
+    QPushButton* KalendarDospeca = nullptr;
+    QPushButton* Izvoz = nullptr;
+    QMenu* IzvozMeni = nullptr;
+    QPushButton* DashExportCSV = nullptr;
+    QPushButton* DashExportPDF = nullptr;
+    QPushButton* DashExportXLSX = nullptr;
+    QDateEdit* DashPeriodFrom = nullptr;
+    QDateEdit* DashPeriodTo = nullptr;
+    QTreeWidget* DashLista = nullptr;
+    void buildPregledPage();
+    void UcitajFirmePregleda();
+    void AutomatskaProveraBaze();
+    void UpozorenjeODospecu();
+    void KalendarDospecaClick();
+    void IzvozExcelClick();
+    void IzvozCSVClick();
+    void IzvozPDFClick();
+
+    // ---- page "Opcije" (pocetna_opcije.cpp) ----
+    QCheckBox* BrSpecUPozivu = nullptr;
+    QCheckBox* OznakaUPozivu = nullptr;
+    QCheckBox* KorekcijaDRealizacije = nullptr;
+    QCheckBox* ProveraBanke = nullptr;
+    QCheckBox* GrupisanjeSpec = nullptr;
+    QCheckBox* AutoFil = nullptr;
+    QSpinBox* DaniUpozorenja = nullptr;
+    QLineEdit* SvrhaPl = nullptr;
+    QDoubleSpinBox* LimitCekaMax = nullptr;
+    QDoubleSpinBox* LimitCekaMin = nullptr;
+    QDoubleSpinBox* DesnaMarigina = nullptr;
+    QDoubleSpinBox* LevaMarigina = nullptr;
+    QComboBox* Stampac = nullptr;
+    QComboBox* Papir = nullptr;
+    QComboBox* StampacVirTip = nullptr;
+    QComboBox* StampacVir = nullptr;
+    QSpinBox* BrKopijaVir = nullptr;
+    QSpinBox* MaxBkpBaza = nullptr;
+    QPushButton* BackupNow = nullptr;
+    QPushButton* RestoreBackup = nullptr;
+    QPushButton* ProveriBazu = nullptr;
+    void buildOpcijePage();
+
+    // ---- page "Info" ----
+    QLabel* InfoCompany = nullptr;
+    QLabel* InfoEmail = nullptr;
+    QLabel* InfoPhone = nullptr;
+    QLabel* InfoProductName = nullptr;
+    QLabel* InfoProductVersion = nullptr;
+    QLabel* InfoCopyright = nullptr;
+    void buildInfoPage();
+
+    // ---- pages "Firme/poslovne jedinice" and "Banke" (pocetna_firme.cpp) ----
+    void buildFirmePage();
+    void buildBankePage();
+    void LoadFirmList();
+    void LoadBankList();
+    // @@FIRME-MEMBERS@@ (members of these two pages go here)
+
+    // ---- page "Čekovi građana" (pocetna_cekovi.cpp) ----
+    void buildCekoviPage();
+    void LoadChequeFilters();
+    void RefreshChequeList();
+    // @@CEKOVI-MEMBERS@@ (members of this page go here)
+
+    // ---- page "Specifikacije" (pocetna_spec.cpp) ----
+    void buildSpecPage();
+    void LoadSpecFilters();
+    void RefreshSpecList();
+    // @@SPEC-MEMBERS@@ (members of this page go here)
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildHeader();
+    void setDateFilters(const QDate& today);
+
+    store::AppDir dir_;
+    Ui& ui_;
+    Printers& printers_;
+    store::Database db_;
+    Tucitavanje* Tucitavanje_ = nullptr;
+    bool startedUp_ = false;
+    bool shutDown_ = false;
+};
+
+} // namespace app

@@ -1,0 +1,22 @@
+#pragma once
+#include <QStringList>
+
+namespace app {
+
+// The installed printers and their papers (QPrinterInfo in the program, a fixed list in tests).
+class Printers {
+public:
+    virtual ~Printers() = default;
+    virtual QStringList names() const = 0;
+    virtual QString defaultName() const = 0;
+    virtual QStringList papers(const QString& printer) const = 0;
+};
+
+class SystemPrinters : public Printers {
+public:
+    QStringList names() const override;
+    QString defaultName() const override;
+    QStringList papers(const QString& printer) const override;
+};
+
+} // namespace app

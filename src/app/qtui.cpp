@@ -1,0 +1,53 @@
+#include "app/ui.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+
+namespace app {
+
+namespace {
+void box(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text) {
+    QMessageBox mb(icon, caption.isEmpty() ? QApplication::applicationName() : caption, text, QMessageBox::Ok,
+                   parent);
+    mb.exec();
+}
+} // namespace
+
+void QtUi::message(const QString& text) { box(parent_, QMessageBox::NoIcon, QString(), text); }
+void QtUi::info(const QString& caption, const QString& text) { box(parent_, QMessageBox::Information, caption, text); }
+void QtUi::warning(const QString& caption, const QString& text) { box(parent_, QMessageBox::Warning, caption, text); }
+void QtUi::error(const QString& caption, const QString& text) { box(parent_, QMessageBox::Critical, caption, text); }
+
+QMessageBox::StandardButton QtUi::ask(const QString& caption, const QString& text,
+                                      QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) {
+    QMessageBox mb(icon, caption, text, buttons, parent_);
+    return static_cast<QMessageBox::StandardButton>(mb.exec());
+}
+
+std::optional<QString> QtUi::input(const QString& caption, const QString& prompt, const QString& initial) {
+    bool ok = false;
+    const QString s = QInputDialog::getText(parent_, caption, prompt, QLineEdit::Normal, initial, &ok);
+    if (!ok)
+        return std::nullopt;
+    return s;
+}
+
+std::optional<QString> QtUi::openFile(const QString& caption, const QString& dir, const QString& filter) {
+    const QString s = QFileDialog::getOpenFileName(parent_, caption, dir, filter);
+    if (s.isEmpty())
+        return std::nullopt;
+    return s;
+}
+
+std::optional<QString> QtUi::saveFile(const QString& caption, const QString& dir, const QString& filter) {
+    const QString s = QFileDialog::getSaveFileName(parent_, caption, dir, filter);
+    if (s.isEmpty())
+        return std::nullopt;
+    return s;
+}
+
+int QtUi::exec(QDialog& dialog) { return dialog.exec(); }
+
+} // namespace app

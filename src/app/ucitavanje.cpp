@@ -1,0 +1,64 @@
+#include "app/ucitavanje.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace app {
+
+Tucitavanje::Tucitavanje(QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("Tucitavanje"));
+    setFixedSize(320, 62);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    JLabel1 = new QLabel(QStringLiteral("MOLIMO PRIČEKAJTE..."), this);
+    JLabel1->setObjectName(QStringLiteral("JLabel1"));
+    QFont f(QStringLiteral("Segoe UI"));
+    f.setPixelSize(20);
+    f.setBold(true);
+    JLabel1->setFont(f);
+    JLabel1->setStyleSheet(QStringLiteral("color: red;"));
+    JLabel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    JLabel1->setAlignment(Qt::AlignCenter);
+    auto* lay = new QHBoxLayout(this);
+    lay->setContentsMargins(4, 4, 4, 4);
+    lay->addWidget(JLabel1);
+}
+
+namespace {
+int g_depth = 0;
+}
+
+void ShowWaitWindow(Tucitavanje* window) {
+    if (window) {
+        if (QWidget* p = window->parentWidget(); p && p->isVisible())
+            window->move(p->geometry().center() - window->rect().center());
+        window->show();
+        window->raise();
+        window->repaint();
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void CloseWaitWindow(Tucitavanje* window) {
+    if (window)
+        window->hide();
+    QApplication::restoreOverrideCursor();
+}
+
+WaitGuard::WaitGuard(Tucitavanje* window) : window_(window) {
+    if (g_depth++ == 0)
+        ShowWaitWindow(window_);
+}
+
+WaitGuard::~WaitGuard() {
+    if (--g_depth == 0)
+        CloseWaitWindow(window_);
+}
+
+int WaitGuard::depth() { return g_depth; }
+
+} // namespace app

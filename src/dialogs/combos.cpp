@@ -1,0 +1,49 @@
+#include "dialogs/combos.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+
+namespace dialogs {
+
+void fillCombo(QComboBox* combo, const std::vector<ComboEntry>& entries, bool withSve) {
+    const QSignalBlocker block(combo);
+    combo->clear();
+    if (withSve)
+        combo->addItem(kSve, -1);
+    for (const ComboEntry& e : entries)
+        combo->addItem(e.text, e.id);
+    combo->setCurrentIndex(-1);
+}
+
+std::vector<ComboEntry> comboEntries(const QComboBox* combo) {
+    std::vector<ComboEntry> out;
+    out.reserve(combo->count());
+    for (int i = 0; i < combo->count(); ++i)
+        out.push_back({combo->itemText(i), combo->itemData(i).toInt()});
+    return out;
+}
+
+int comboId(const QComboBox* combo) {
+    const int i = combo->currentIndex();
+    if (i < 0)
+        return -1;
+    return combo->itemData(i).toInt();
+}
+
+bool selectComboId(QComboBox* combo, int id) {
+    const QSignalBlocker block(combo);
+    for (int i = 0; i < combo->count(); ++i)
+        if (combo->itemData(i).toInt() == id) {
+            combo->setCurrentIndex(i);
+            return true;
+        }
+    combo->setCurrentIndex(-1);
+    return false;
+}
+
+void selectComboIndex(QComboBox* combo, int index) {
+    const QSignalBlocker block(combo);
+    combo->setCurrentIndex(index);
+}
+
+} // namespace dialogs

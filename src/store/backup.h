@@ -1,0 +1,30 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+
+#include "store/appdir.h"
+
+namespace store {
+
+class Database;
+
+// "baza-yyyymmdd-hhnnss.db"
+QString backupFileName(const QDateTime& when);
+
+// Copies baza.db into backups/ and prunes the folder to maxCopies (below 1 counts as 1),
+// oldest names first. Returns the path of the new copy, or an empty string when none was
+// made. Never throws and never shows anything.
+QString BackupDatabase(const AppDir& dir, int maxCopies, const QDateTime& now = QDateTime::currentDateTime());
+
+// Byte copy of a file; the target is overwritten. Returns an empty string on success,
+// otherwise the reason.
+QString copyFile(const QString& from, const QString& to);
+
+// Why a chosen file must not replace the register: empty when it may, otherwise the
+// message for the person.
+QString restoreRefusal(const AppDir& dir, const QString& chosen);
+
+// The text of the integrity report. Throws when the database cannot be read.
+QString integrityReport(Database& db);
+
+} // namespace store

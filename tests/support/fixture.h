@@ -1,0 +1,54 @@
+#pragma once
+#include <QTemporaryDir>
+#include <memory>
+
+#include "app/printers.h"
+#include "scriptedui.h"
+#include "store/appdir.h"
+#include "store/database.h"
+
+namespace app {
+class TPocetna;
+}
+
+namespace testing_support {
+
+// A temporary application directory; with a fresh empty baza.db unless asked otherwise.
+class TempApp {
+public:
+    explicit TempApp(bool withDatabase = true);
+    const store::AppDir& dir() const { return dir_; }
+    QString path(const QString& name) const { return dir_.file(name); }
+
+private:
+    QTemporaryDir tmp_;
+    store::AppDir dir_;
+};
+
+// Fixed printers and papers for the option tests.
+class FakePrinters : public app::Printers {
+public:
+    QStringList printerNames;
+    QString defaultPrinter;
+    QMap<QString, QStringList> paperLists;
+    QStringList names() const override { return printerNames; }
+    QString defaultName() const override { return defaultPrinter; }
+    QStringList papers(const QString& p) const override { return paperLists.value(p); }
+};
+
+// The main window on a temporary application directory, started up, with a scripted Ui.
+class MainWindowFixture {
+public:
+    explicit MainWindowFixture(bool withDatabase = true);
+    ~MainWindowFixture();
+    app::TPocetna& w() { return *window; }
+    store::Database& db();
+
+    TempApp app;
+    ScriptedUi ui;
+    FakePrinters printers;
+    std::unique_ptr<app::TPocetna> window;
+    bool started = false;
+};
+
+} // namespace testing_support

@@ -1,0 +1,47 @@
+#pragma once
+#include <QDialog>
+#include <QString>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "app/ui.h"
+
+namespace testing_support {
+
+// Records every message and answers every question from queues filled by the test.
+// Nothing ever blocks: an unanswered question gets No / Cancel / nothing.
+class ScriptedUi : public app::Ui {
+public:
+    struct Shown {
+        QString kind; // "message", "info", "warning", "error", "ask", "input", "open", "save"
+        QString caption;
+        QString text;
+    };
+    std::vector<Shown> shown;
+
+    std::deque<QMessageBox::StandardButton> answers;
+    std::deque<std::optional<QString>> inputs;
+    std::deque<std::optional<QString>> files;
+    // Called with the dialog instead of running it; returns the result code.
+    std::deque<std::function<int(QDialog&)>> dialogs;
+
+    void message(const QString& text) override;
+    void info(const QString& caption, const QString& text) override;
+    void warning(const QString& caption, const QString& text) override;
+    void error(const QString& caption, const QString& text) override;
+    QMessageBox::StandardButton ask(const QString& caption, const QString& text,
+                                    QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) override;
+    std::optional<QString> input(const QString& caption, const QString& prompt, const QString& initial) override;
+    std::optional<QString> openFile(const QString& caption, const QString& dir, const QString& filter) override;
+    std::optional<QString> saveFile(const QString& caption, const QString& dir, const QString& filter) override;
+    int exec(QDialog& dialog) override;
+
+    // Texts of the shown messages of one kind ("" = every kind).
+    QStringList texts(const QString& kind = QString()) const;
+    const Shown& last() const { return shown.back(); }
+    void clear() { shown.clear(); }
+};
+
+} // namespace testing_support
