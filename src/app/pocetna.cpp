@@ -264,6 +264,17 @@ void TPocetna::Shutdown() {
     ini.save(dir_.options());
 }
 
+bool TPocetna::eventFilter(QObject* watched, QEvent* event) {
+    try {
+        if (firmeEventFilter(watched, event) || cekoviEventFilter(watched, event) || specEventFilter(watched, event))
+            return true;
+    } catch (const std::exception& e) {
+        showGeneralError(QString::fromUtf8(e.what()));
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void TPocetna::closeEvent(QCloseEvent* event) {
     Shutdown();
     event->accept();

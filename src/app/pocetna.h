@@ -153,22 +153,31 @@ public:
     void buildBankePage();
     void LoadFirmList();
     void LoadBankList();
+    bool firmeEventFilter(QObject* watched, QEvent* event); // keys of the master lists
     // @@FIRME-MEMBERS@@ (members of these two pages go here)
 
     // ---- page "Čekovi građana" (pocetna_cekovi.cpp) ----
     void buildCekoviPage();
     void LoadChequeFilters();
     void RefreshChequeList();
+    bool cekoviEventFilter(QObject* watched, QEvent* event); // keys of the cheque page
     // @@CEKOVI-MEMBERS@@ (members of this page go here)
 
     // ---- page "Specifikacije" (pocetna_spec.cpp) ----
     void buildSpecPage();
     void LoadSpecFilters();
     void RefreshSpecList();
+    bool specEventFilter(QObject* watched, QEvent* event); // keys of the specification page
+    // Backspace in any of the six filter combos: "<sve>" without its change handling, then
+    // RefreshSpecList.
+    void cbJedinicaKeyDown(QComboBox* combo, int key);
     // @@SPEC-MEMBERS@@ (members of this page go here)
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Hands key events of the pages' controls (installed with installEventFilter(this)) to
+    // the page's own filter.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildHeader();

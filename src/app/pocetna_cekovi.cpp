@@ -7,4 +7,6 @@ void TPocetna::buildCekoviPage() {}
 void TPocetna::LoadChequeFilters() {}
 void TPocetna::RefreshChequeList() {}
 
+bool TPocetna::cekoviEventFilter(QObject*, QEvent*) { return false; }
+
 } // namespace app

@@ -8,4 +8,6 @@ void TPocetna::buildBankePage() {}
 void TPocetna::LoadFirmList() {}
 void TPocetna::LoadBankList() {}
 
+bool TPocetna::firmeEventFilter(QObject*, QEvent*) { return false; }
+
 } // namespace app
