@@ -1,0 +1,64 @@
+#include "store/dates.h"
+#include "store/format.h"
+#include "support/fixture.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <gtest/gtest.h>
+
+using store::DateTime;
+
+namespace {
+
+// Reads back one value stored in a DATE column by the program or by some other tool.
+DateTime storedAndRead(const std::function<void(SQLite::Statement&)>& bindValue) {
+    SQLite::Database db(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db.exec("create table t (d DATE)");
+    SQLite::Statement ins(db, "insert into t (d) values (:d)");
+    bindValue(ins);
+    ins.exec();
+    SQLite::Statement sel(db, "select d from t");
+    sel.executeStep();
+    return store::readDate(sel.getColumn("d"));
+}
+
+} // namespace
+
+TEST(Dates, ReadFormsOfAStoredDate) {
+    const DateTime march15 = store::fromQDate(QDate(2024, 3, 15));
+    struct Case {
+        const char* what;
+        std::function<void(SQLite::Statement&)> bind;
+        DateTime expected;
+    };
+    const std::vector<Case> cases = {
+        {"REAL Julian day", [](auto& s) { s.bind(":d", 2460384.5); }, march15},
+        {"small number as day count", [](auto& s) { s.bind(":d", 45366); }, march15},
+        {"small REAL with time", [](auto& s) { s.bind(":d", 45366.25); }, march15 + 0.25},
+        {"ISO text", [](auto& s) { s.bind(":d", "2024-03-15"); }, march15},
+        {"ISO text with time", [](auto& s) { s.bind(":d", "2024-03-15 12:00:00"); }, march15 + 0.5},
+        {"ISO text with T and ms", [](auto& s) { s.bind(":d", "2024-03-15T06:00:00.500"); },
+         march15 + (6 * 3600 + 0.5) / 86400.0},
+        {"time alone", [](auto& s) { s.bind(":d", "18:00:00"); }, 0.75},
+        {"text that does not parse", [](auto& s) { s.bind(":d", "15.03.2024"); }, 0},
+        {"impossible date", [](auto& s) { s.bind(":d", "2024-02-30"); }, 0},
+        {"NULL", [](auto& s) { s.bind(":d"); }, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(storedAndRead(c.bind), c.expected, 1e-9) << c.what;
+}
+
+TEST(Dates, StoredFormAndDisplay) {
+    EXPECT_DOUBLE_EQ(store::toStored(QDate(2024, 3, 15)), 2460384.5);
+    EXPECT_EQ(store::toQDate(45366.99), QDate(2024, 3, 15));
+    EXPECT_EQ(store::formatDate(45366.0), QStringLiteral("15.03.2024."));
+    EXPECT_EQ(store::formatDate(0.0), QStringLiteral("30.12.1899."));
+}
+
+TEST(Format, AmountsWithTheLocaleSeparators) {
+    const QLocale sr(QLocale::Serbian, QLocale::LatinScript, QLocale::Serbia);
+    EXPECT_EQ(store::formatAmount(1234567.891, sr), QStringLiteral("1.234.567,89"));
+    EXPECT_EQ(store::formatAmount(5000, QLocale::c()), QStringLiteral("5,000.00"));
+    EXPECT_EQ(store::formatAmount(-0.001, QLocale::c()), QStringLiteral("0.00"));
+    EXPECT_EQ(store::formatAmount(-12.5, sr), QStringLiteral("-12,50"));
+}
