@@ -4,6 +4,7 @@
 #include "app/ui.h"
 
 #include <QLocale>
+#include <QScreen>
 
 int main(int argc, char** argv) {
     app::KvartonApplication a(argc, argv);
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
     ui.setParent(&w);
     if (!w.startup())
         return 1;
+    if (QScreen* screen = QGuiApplication::primaryScreen(); screen && !w.isMaximized())
+        w.move(screen->availableGeometry().center() - w.rect().center());
     w.show();
     w.OnTabChanged();
     return a.exec();
