@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -206,6 +207,14 @@ void TPocetna::LoadVersionInfo() {
 
 void TPocetna::setDateFilters(const QDate& today) {
     const int y = today.year();
+    // Start values only: no filter runs before the register is open.
+    const QSignalBlocker b1(dpOD), b2(dpDO), b3(ddOD), b4(ddDO), b5(dODSpec), b6(dDOSpec);
+    dpOD->setDate(QDate(2018, 1, 1));
+    dpDO->setDate(QDate(y, 12, 31));
+    ddOD->setDate(QDate(y, 1, 1));
+    ddDO->setDate(today);
+    dODSpec->setDate(QDate(y, 1, 1));
+    dDOSpec->setDate(QDate(y, 12, 31));
     DashPeriodFrom->setDate(QDate(y, 1, 1));
     DashPeriodTo->setDate(QDate(y, 12, 31));
 }
@@ -249,6 +258,14 @@ void TPocetna::OnTabChanged() {
     default:
         break;
     }
+}
+
+bool TPocetna::confirmDeletion() {
+    if (ui_.ask(QStringLiteral("Provera"), QStringLiteral("Sigurno želite obrisati selektovanu stavku?"),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning) != QMessageBox::Yes)
+        return false;
+    store::BackupDatabase(dir_, MaxBkpBaza->value());
+    return true;
 }
 
 void TPocetna::SpeedButton7Click() { QDesktopServices::openUrl(QUrl::fromLocalFile(dir_.help())); }

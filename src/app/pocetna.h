@@ -70,6 +70,10 @@ public:
     void ProveriBazuClick();
     bool restoreEndsProgram = false; // set when a restore succeeded; main quits
 
+    // Asks "Provera" before a deletion; on Yes makes the backup copy every deletion starts
+    // with and returns true.
+    bool confirmDeletion();
+
     // Remembered selections.
     int IdFirmeDef = -1;
     int IdJediniceDef = 1;
@@ -154,6 +158,29 @@ public:
     void LoadFirmList();
     void LoadBankList();
     bool firmeEventFilter(QObject* watched, QEvent* event); // keys of the master lists
+    QTreeWidget* ListaFirme = nullptr;
+    QTreeWidget* ListaJedinice = nullptr;
+    QTreeWidget* ListaBanke = nullptr;
+    QPushButton* BitBtn1 = nullptr; // new firm
+    QPushButton* BitBtn2 = nullptr; // delete firm
+    QPushButton* BitBtn3 = nullptr; // correct firm
+    QPushButton* BitBtn4 = nullptr; // new unit
+    QPushButton* BitBtn5 = nullptr; // delete unit
+    QPushButton* BitBtn6 = nullptr; // correct unit
+    QPushButton* BitBtn7 = nullptr; // new bank
+    QPushButton* BitBtn8 = nullptr; // delete bank
+    QPushButton* BitBtn9 = nullptr; // correct bank
+    void LoadUnitsOfFirm(int idFirme);
+    void ListaFirmeSelectItem();
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void BitBtn4Click();
+    void BitBtn5Click();
+    void BitBtn6Click();
+    void BitBtn7Click();
+    void BitBtn8Click();
+    void BitBtn9Click();
     // @@FIRME-MEMBERS@@ (members of these two pages go here)
 
     // ---- page "Čekovi građana" (pocetna_cekovi.cpp) ----
@@ -161,6 +188,48 @@ public:
     void LoadChequeFilters();
     void RefreshChequeList();
     bool cekoviEventFilter(QObject* watched, QEvent* event); // keys of the cheque page
+    QGroupBox* GroupBox5 = nullptr; // "Filer/pretraga: "
+    QComboBox* cbFirma = nullptr;
+    QComboBox* cbJedinica = nullptr;
+    QComboBox* cbBanke = nullptr;
+    QToolButton* SpeedButton2 = nullptr; // search firm
+    QToolButton* SpeedButton3 = nullptr; // search unit
+    QToolButton* SpeedButton4 = nullptr; // search bank
+    QDateEdit* dpOD = nullptr;           // received from
+    QDateEdit* dpDO = nullptr;           // received to
+    QDateEdit* ddOD = nullptr;           // due from
+    QDateEdit* ddDO = nullptr;           // due to
+    QLineEdit* ser_br = nullptr;
+    QCheckBox* Realizovani = nullptr; // "Prikaži samo nerealizovane"
+    QPushButton* SpeedButton1 = nullptr; // "Filter"
+    QPushButton* UveziExcel = nullptr;   // "Uvoz Excel"
+    QTreeView* ListaCekovi = nullptr;
+    class ChequeListModel* ListaCekoviModel = nullptr;
+    QPushButton* BitBtn10 = nullptr; // new
+    QPushButton* BitBtn12 = nullptr; // correct
+    QPushButton* BitBtn11 = nullptr; // delete
+    QStatusBar* StatusCekovi = nullptr;
+    QLabel* StatusCekoviPanel = nullptr; // its one panel
+    bool pPonovoDef = false;             // "Pokreni ponovo" while the program runs
+    void cbFirmaChange();
+    void RealizovaniChange();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void SpeedButton4Click();
+    void ShowChequeSelectionSummary();
+    void ClearListItems(QTreeView* list);
+    void ListaCekoviClick();
+    void ListaCekoviSelectionChange();
+    void ListaCekoviSelectAll();
+    void BitBtn10Click();
+    void BitBtn12Click();
+    void BitBtn11Click();
+    // Steps of the delete after the confirmation and the backup: refuse the realized rows,
+    // delete the others with one statement, remove their rows.
+    void DeleteSelectedCheques();
+    // Rows selected in ListaCekovi, in list order.
+    std::vector<int> selectedChequeRows() const;
     // @@CEKOVI-MEMBERS@@ (members of this page go here)
 
     // ---- page "Specifikacije" (pocetna_spec.cpp) ----
@@ -171,6 +240,21 @@ public:
     // Backspace in any of the six filter combos: "<sve>" without its change handling, then
     // RefreshSpecList.
     void cbJedinicaKeyDown(QComboBox* combo, int key);
+    QComboBox* cbFirmaSpec = nullptr;
+    QComboBox* cbBankeSpec = nullptr; // drawee bank ("Trasat:")
+    QComboBox* cbBankePM = nullptr;   // collecting bank ("Prijemno mesto:")
+    QDateEdit* dODSpec = nullptr;
+    QDateEdit* dDOSpec = nullptr;
+    QToolButton* SpeedButton5 = nullptr; // "Filter"
+    QToolButton* SpeedButton6 = nullptr; // search cbFirmaSpec
+    QToolButton* SpeedButton8 = nullptr; // search cbBankeSpec
+    QToolButton* SpeedButton9 = nullptr; // search cbBankePM
+    QWidget* SpecListArea = nullptr;     // below the filter group: the specification lists
+    void cbBankeSpecChange();
+    void SpeedButton5Click();
+    void SpeedButton6Click();
+    void SpeedButton8Click();
+    void SpeedButton9Click();
     // @@SPEC-MEMBERS@@ (members of this page go here)
 
 protected:

@@ -1,12 +1,440 @@
-// The page "Čekovi građana".
+// The page "Čekovi građana": the cheque filter, the cheque list, entry, correction, deletion.
+#include "app/application.h"
+#include "app/cekovimodel.h"
 #include "app/pocetna.h"
+#include "app/ucitavanje.h"
+#include "app/ui.h"
+#include "dialogs/addcek.h"
+#include "dialogs/cekovi.h"
+#include "dialogs/masterdata.h"
+#include "dialogs/combos.h"
+#include "dialogs/findobj.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <algorithm>
 
 namespace app {
 
-void TPocetna::buildCekoviPage() {}
-void TPocetna::LoadChequeFilters() {}
-void TPocetna::RefreshChequeList() {}
+using dialogs::TCekovi;
 
-bool TPocetna::cekoviEventFilter(QObject*, QEvent*) { return false; }
+namespace {
+
+void setHint(QWidget* w, const QString& hint) {
+    w->setToolTip(hint);
+    w->setStatusTip(hint);
+}
+
+QDateEdit* filterDate(QWidget* parent, const char* name, const QDate& value) {
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(QString::fromLatin1(name));
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy."));
+    d->setDate(value);
+    return d;
+}
+
+QLabel* label(QWidget* parent, const QString& text, int x, int y, int w = 110) {
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(x, y, w, 21);
+    return l;
+}
+
+} // namespace
+
+void TPocetna::buildCekoviPage() {
+    QWidget* p = TabSheet3;
+    const QDate today = QDate::currentDate();
+
+    // Filter group, 130 pixels high to hold the import button.
+    GroupBox5 = new QGroupBox(QStringLiteral("Filer/pretraga: "), p);
+    GroupBox5->setObjectName(QStringLiteral("GroupBox5"));
+    GroupBox5->setFixedHeight(130);
+    QWidget* g = GroupBox5;
+
+    auto combo = [&](QComboBox*& c, const char* name, const QString& caption, int y) {
+        label(g, caption, 8, y + 1, 60);
+        c = new QComboBox(g);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setGeometry(70, y, 250, 23);
+        c->view()->setMinimumWidth(400); // the drop-down is wider than the field
+        c->installEventFilter(this);
+    };
+    auto search = [&](QToolButton*& b, const char* name, int y) {
+        b = new QToolButton(g);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(QStringLiteral("..."));
+        b->setGeometry(322, y, 23, 23);
+        b->setFocusPolicy(Qt::NoFocus);
+    };
+    combo(cbFirma, "cbFirma", QStringLiteral("Firma:"), 20);
+    search(SpeedButton2, "SpeedButton2", 20);
+    combo(cbJedinica, "cbJedinica", QStringLiteral("Jedinica:"), 48);
+    search(SpeedButton3, "SpeedButton3", 48);
+    combo(cbBanke, "cbBanke", QStringLiteral("Banka:"), 76);
+    search(SpeedButton4, "SpeedButton4", 76);
+    cbJedinica->setEnabled(false);
+
+    label(g, QStringLiteral("Datum prijema od:"), 356, 21);
+    dpOD = filterDate(g, "dpOD", QDate(2018, 1, 1));
+    dpOD->setGeometry(466, 20, 100, 23);
+    label(g, QStringLiteral("do"), 570, 21, 20);
+    dpDO = filterDate(g, "dpDO", QDate(today.year(), 12, 31));
+    dpDO->setGeometry(590, 20, 100, 23);
+    label(g, QStringLiteral("Datum dospeća od:"), 356, 49);
+    ddOD = filterDate(g, "ddOD", QDate(today.year(), 1, 1));
+    ddOD->setGeometry(466, 48, 100, 23);
+    label(g, QStringLiteral("do"), 570, 49, 20);
+    ddDO = filterDate(g, "ddDO", today);
+    ddDO->setGeometry(590, 48, 100, 23);
+
+    label(g, QStringLiteral("Ser.broj:"), 356, 77, 60);
+    ser_br = new QLineEdit(g);
+    ser_br->setObjectName(QStringLiteral("ser_br"));
+    ser_br->setGeometry(466, 76, 100, 23);
+    Realizovani = new QCheckBox(QStringLiteral("Prikaži samo nerealizovane"), g);
+    Realizovani->setObjectName(QStringLiteral("Realizovani"));
+    Realizovani->setGeometry(356, 102, 250, 21);
+    Realizovani->setChecked(true);
+
+    SpeedButton1 = new QPushButton(QStringLiteral("Filter"), g);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setGeometry(700, 20, 52, 51);
+    // Added in code; its action comes with the import from the template.
+    UveziExcel = new QPushButton(QStringLiteral("Uvoz Excel"), g);
+    UveziExcel->setObjectName(QStringLiteral("UveziExcel"));
+    UveziExcel->setGeometry(664, 80, 88, 25);
+    setHint(UveziExcel, QStringLiteral("Uvoz čekova iz kontrolisanog Excel šablona"));
+
+    // The list and the buttons beside it.
+    ListaCekovi = new QTreeView(p);
+    ListaCekovi->setObjectName(QStringLiteral("ListaCekovi"));
+    ListaCekoviModel = new ChequeListModel(ChequeListModel::chequePageColumns(), ListaCekovi);
+    ListaCekovi->setModel(ListaCekoviModel);
+    ListaCekovi->setRootIsDecorated(false);
+    ListaCekovi->setItemsExpandable(false);
+    ListaCekovi->setUniformRowHeights(true);
+    ListaCekovi->setAllColumnsShowFocus(true);
+    ListaCekovi->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListaCekovi->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListaCekovi->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListaCekovi->header()->setStretchLastSection(false);
+    ListaCekovi->setMinimumHeight(278);
+    ListaCekoviModel->applyWidths(ListaCekovi);
+    setHint(ListaCekovi,
+            QStringLiteral(" Evidencija čekova građana (INS-Novi unos, ENTER-Korekcija, DEL-Brisanje)"));
+    ListaCekovi->installEventFilter(this);
+
+    auto button = [&](QPushButton*& b, const char* name, const QString& text, const QString& hint) {
+        b = new QPushButton(text, p);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFixedSize(90, 34);
+        setHint(b, hint);
+    };
+    button(BitBtn10, "BitBtn10", QStringLiteral("Novi"), QStringLiteral("Unos novog čeka"));
+    button(BitBtn12, "BitBtn12", QStringLiteral("Korekcija"), QStringLiteral("Korekcija podataka čeka"));
+    button(BitBtn11, "BitBtn11", QStringLiteral("Brisanje"), QStringLiteral("Brisanje čeka sa liste"));
+
+    StatusCekovi = new QStatusBar(p);
+    StatusCekovi->setObjectName(QStringLiteral("StatusCekovi"));
+    StatusCekovi->setSizeGripEnabled(false);
+    StatusCekoviPanel = new QLabel(StatusCekovi);
+    StatusCekoviPanel->setObjectName(QStringLiteral("StatusCekoviPanel"));
+    StatusCekoviPanel->setMinimumWidth(200);
+    StatusCekovi->addWidget(StatusCekoviPanel, 1);
+
+    auto* grid = new QGridLayout(p);
+    grid->setContentsMargins(4, 4, 4, 0);
+    grid->addWidget(GroupBox5, 0, 0, 1, 2);
+    grid->addWidget(ListaCekovi, 1, 0);
+    auto* buttons = new QVBoxLayout;
+    buttons->setSpacing(6); // tops 137, 177, 217
+    buttons->addWidget(BitBtn10);
+    buttons->addWidget(BitBtn12);
+    buttons->addWidget(BitBtn11);
+    buttons->addStretch(1);
+    grid->addLayout(buttons, 1, 1);
+    grid->addWidget(StatusCekovi, 2, 0, 1, 2);
+    grid->setRowStretch(1, 1);
+    grid->setColumnStretch(0, 1);
+
+    // Filter changes.
+    connect(cbFirma, &QComboBox::currentIndexChanged, this, guarded([this] { cbFirmaChange(); }));
+    for (QComboBox* c : {cbJedinica, cbBanke})
+        connect(c, &QComboBox::currentIndexChanged, this, guarded([this] { RealizovaniChange(); }));
+    for (QDateEdit* d : {dpOD, dpDO, ddOD, ddDO})
+        connect(d, &QDateEdit::dateChanged, this, guarded([this] { RealizovaniChange(); }));
+    connect(ser_br, &QLineEdit::textChanged, this, guarded([this] { RealizovaniChange(); }));
+    connect(Realizovani, &QCheckBox::toggled, this, guarded([this] { RealizovaniChange(); }));
+    connect(SpeedButton1, &QPushButton::clicked, this, guarded([this] { SpeedButton1Click(); }));
+    connect(SpeedButton2, &QToolButton::clicked, this, guarded([this] { SpeedButton2Click(); }));
+    connect(SpeedButton3, &QToolButton::clicked, this, guarded([this] { SpeedButton3Click(); }));
+    connect(SpeedButton4, &QToolButton::clicked, this, guarded([this] { SpeedButton4Click(); }));
+
+    // The list and its buttons.
+    connect(ListaCekovi, &QTreeView::clicked, this, guarded([this] { ListaCekoviClick(); }));
+    connect(ListaCekovi, &QTreeView::doubleClicked, this, guarded([this] { BitBtn12Click(); }));
+    connect(ListaCekovi->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            guarded([this] { ListaCekoviSelectionChange(); }));
+    connect(BitBtn10, &QPushButton::clicked, this, guarded([this] { BitBtn10Click(); }));
+    connect(BitBtn12, &QPushButton::clicked, this, guarded([this] { BitBtn12Click(); }));
+    connect(BitBtn11, &QPushButton::clicked, this, guarded([this] { BitBtn11Click(); }));
+}
+
+void TPocetna::LoadChequeFilters() {
+    WaitGuard wait(waitWindow());
+    dialogs::fillCombo(cbFirma, dialogs::firmEntries(db()));
+    dialogs::selectComboIndex(cbFirma, 0);
+    dialogs::fillCombo(cbBanke, dialogs::bankEntries(db()));
+    dialogs::selectComboIndex(cbBanke, 0);
+    cbFirmaChange();
+    RefreshChequeList();
+}
+
+void TPocetna::cbFirmaChange() {
+    dialogs::fillCombo(cbJedinica, {});
+    dialogs::selectComboIndex(cbJedinica, 0);
+    const int firm = cbFirma->currentIndex();
+    cbJedinica->setEnabled(firm != 0);
+    if (firm == 0)
+        return; // "<sve>": the next filter run picks the change up
+    dialogs::fillCombo(cbJedinica, dialogs::unitEntries(db(), dialogs::comboId(cbFirma)));
+    dialogs::selectComboIndex(cbJedinica, 0);
+    if (AutoFil->isChecked())
+        RefreshChequeList();
+}
+
+void TPocetna::RealizovaniChange() {
+    if (AutoFil->isChecked())
+        RefreshChequeList();
+}
+
+void TPocetna::SpeedButton1Click() {
+    RefreshChequeList();
+}
+
+void TPocetna::SpeedButton2Click() {
+    if (dialogs::pickIntoCombo(ui(), this, cbFirma, QStringLiteral("PRETAGA FIRMI")))
+        cbFirmaChange();
+}
+
+void TPocetna::SpeedButton3Click() {
+    if (cbJedinica->isEnabled())
+        dialogs::pickIntoCombo(ui(), this, cbJedinica, QStringLiteral("PRETAGA POSL.JEDINICE"));
+}
+
+void TPocetna::SpeedButton4Click() {
+    dialogs::pickIntoCombo(ui(), this, cbBanke, QStringLiteral("PRETAGA BANAKA"));
+}
+
+void TPocetna::RefreshChequeList() {
+    WaitGuard wait(waitWindow());
+    dialogs::ChequeFilter f;
+    f.serBr = ser_br->text();
+    if (cbFirma->currentIndex() > 0)
+        f.idFirme = dialogs::comboId(cbFirma);
+    if (cbJedinica->currentIndex() > 0)
+        f.idRadnje = dialogs::comboId(cbJedinica);
+    if (cbBanke->currentIndex() > 0)
+        f.idBanke = dialogs::comboId(cbBanke);
+    f.samoNerealizovani = Realizovani->isChecked();
+    f.prijemOd = dpOD->date();
+    f.prijemDo = dpDO->date();
+    f.dospeceOd = ddOD->date();
+    f.dospeceDo = ddDO->date();
+
+    std::vector<TCekovi> rows = dialogs::loadCheques(db(), f);
+    ClearListItems(ListaCekovi);
+    ListaCekoviModel->setRows(std::move(rows));
+    StatusCekoviPanel->setText(dialogs::zeroSelectionSummary());
+    if (ListaCekoviModel->rowCount() > 0)
+        ListaCekovi->selectionModel()->setCurrentIndex(
+            ListaCekoviModel->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void TPocetna::ClearListItems(QTreeView* list) {
+    if (list->selectionModel())
+        list->selectionModel()->clear();
+    if (auto* model = qobject_cast<ChequeListModel*>(list->model()))
+        model->clear();
+}
+
+std::vector<int> TPocetna::selectedChequeRows() const {
+    std::vector<int> rows;
+    for (const QItemSelectionRange& range : ListaCekovi->selectionModel()->selection())
+        for (int r = range.top(); r <= range.bottom(); ++r)
+            rows.push_back(r);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+void TPocetna::ShowChequeSelectionSummary() {
+    double realized = 0, unrealized = 0;
+    const std::vector<int> rows = selectedChequeRows();
+    for (int r : rows) {
+        const TCekovi& c = ListaCekoviModel->cheque(r);
+        (c.realizovano ? realized : unrealized) += c.iznos;
+    }
+    StatusCekoviPanel->setText(dialogs::chequeSelectionSummary(static_cast<int>(rows.size()),
+                                                               ListaCekoviModel->rowCount(), realized,
+                                                               unrealized, ListaCekoviModel->total()));
+}
+
+void TPocetna::ListaCekoviClick() {
+    const std::vector<int> rows = selectedChequeRows();
+    if (!rows.empty())
+        StatusBar1->showMessage(dialogs::realizedInfo(ListaCekoviModel->cheque(rows.front())));
+}
+
+void TPocetna::ListaCekoviSelectionChange() {
+    int selected = 0;
+    for (const QItemSelectionRange& range : ListaCekovi->selectionModel()->selection())
+        selected += range.height();
+    BitBtn12->setEnabled(selected < 2);
+}
+
+void TPocetna::ListaCekoviSelectAll() {
+    WaitGuard wait(waitWindow());
+    ListaCekovi->selectAll();
+    ListaCekovi->setFocus();
+}
+
+void TPocetna::BitBtn10Click() {
+    const dialogs::TAddCek::Settings settings{ProveraBanke->isChecked(), LimitCekaMin->value(),
+                                              LimitCekaMax->value()};
+    for (bool again = true; again;) {
+        dialogs::TAddCek dlg(db(), ui(), settings, this);
+        dlg.setWindowTitle(QStringLiteral("Unos novog čeka"));
+        dlg.setEntries(dialogs::comboEntries(cbFirma), dialogs::comboEntries(cbBanke));
+        dlg.preselectNew(IdFirmeDef, IdJediniceDef, pPonovoDef, QDate::currentDate());
+        if (ui().exec(dlg) != QDialog::Accepted)
+            return;
+        TCekovi c = dlg.values();
+        IdFirmeDef = c.id_firme;
+        IdJediniceDef = c.id_radnje;
+        pPonovoDef = dlg.pPonovo->isChecked();
+        dialogs::insertCheque(db(), c);
+        ListaCekoviModel->append(c);
+        again = pPonovoDef;
+    }
+}
+
+void TPocetna::BitBtn12Click() {
+    const std::vector<int> rows = selectedChequeRows();
+    if (rows.empty())
+        return;
+    const int row = rows.front();
+    TCekovi c = ListaCekoviModel->cheque(row);
+    if (c.realizovano) {
+        ui().error(QString(),
+                   QStringLiteral(
+                       "Ček je realizovan, morate ga izbrisati sa specifikacije u koliko želite korekciju!"));
+        return;
+    }
+    const dialogs::TAddCek::Settings settings{ProveraBanke->isChecked(), LimitCekaMin->value(),
+                                              LimitCekaMax->value()};
+    dialogs::TAddCek dlg(db(), ui(), settings, this);
+    dlg.setWindowTitle(QStringLiteral("Korekcija podataka"));
+    dlg.setEntries(dialogs::comboEntries(cbFirma), dialogs::comboEntries(cbBanke));
+    dlg.preselectCorrection(c);
+    if (ui().exec(dlg) != QDialog::Accepted)
+        return;
+    const TCekovi v = dlg.values();
+    c.id_firme = v.id_firme;
+    c.id_radnje = v.id_radnje;
+    c.id_banke = v.id_banke;
+    c.iznos = v.iznos;
+    c.d_dospeca = v.d_dospeca;
+    c.d_prijema = v.d_prijema;
+    c.ser_br = v.ser_br;
+    c.br_rn = v.br_rn;
+    dialogs::updateCheque(db(), c);
+    ListaCekoviModel->rewrite(row, c);
+}
+
+void TPocetna::BitBtn11Click() {
+    if (selectedChequeRows().empty())
+        return;
+    if (!confirmDeletion())
+        return;
+    DeleteSelectedCheques();
+}
+
+void TPocetna::DeleteSelectedCheques() {
+    const std::vector<int> rows = selectedChequeRows();
+    std::vector<const TCekovi*> selected;
+    selected.reserve(rows.size());
+    for (int r : rows)
+        selected.push_back(&ListaCekoviModel->cheque(r));
+    const dialogs::ChequeDeletion plan = dialogs::planChequeDeletion(selected);
+    for (const QString& refusal : plan.refusals)
+        ui().error(QString(), refusal);
+    if (plan.ids.empty())
+        return;
+    dialogs::deleteCheques(db(), plan.ids);
+    std::vector<int> removed;
+    removed.reserve(plan.ids.size());
+    for (int r : rows)
+        if (!ListaCekoviModel->cheque(r).realizovano)
+            removed.push_back(r);
+    ListaCekoviModel->removeRowsAt(std::move(removed));
+}
+
+bool TPocetna::cekoviEventFilter(QObject* watched, QEvent* event) {
+    if (!ListaCekovi)
+        return false;
+    const auto type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+        return false;
+    const auto* ke = static_cast<QKeyEvent*>(event);
+    const int key = ke->key();
+    if (watched == ListaCekovi) {
+        if (type == QEvent::KeyRelease) {
+            ShowChequeSelectionSummary();
+            return false;
+        }
+        switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            BitBtn12Click();
+            return true;
+        case Qt::Key_Insert:
+            BitBtn10Click();
+            return true;
+        case Qt::Key_Delete:
+            BitBtn11Click();
+            return true;
+        case Qt::Key_A:
+            if (ke->modifiers() & Qt::AltModifier) {
+                ListaCekoviSelectAll();
+                return true;
+            }
+            return false;
+        default:
+            return false;
+        }
+    }
+    if (type == QEvent::KeyPress && key == Qt::Key_Backspace &&
+        (watched == cbFirma || watched == cbJedinica || watched == cbBanke)) {
+        cbJedinicaKeyDown(static_cast<QComboBox*>(watched), key);
+        return true;
+    }
+    return false;
+}
 
 } // namespace app

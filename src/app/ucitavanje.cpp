@@ -37,7 +37,6 @@ void ShowWaitWindow(Tucitavanje* window) {
         if (QWidget* p = window->parentWidget(); p && p->isVisible())
             window->move(p->geometry().center() - window->rect().center());
         window->show();
-        window->raise();
         window->repaint();
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -3,6 +3,7 @@
 #include <vector>
 
 class QComboBox;
+class QEvent;
 
 namespace dialogs {
 
@@ -30,5 +31,9 @@ bool selectComboId(QComboBox* combo, int id);
 
 // Selects index without running the combo's change handling.
 void selectComboIndex(QComboBox* combo, int index);
+
+// The Enter key going down: in an entry field of a dialog it moves the focus to the next
+// control in tab order and goes no further.
+bool isEnterPress(const QEvent* event);
 
 } // namespace dialogs

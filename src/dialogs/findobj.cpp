@@ -68,15 +68,26 @@ void TFindObj::removeFirst() {
 
 void TFindObj::bindFilter() {
     all_.clear();
-    for (int i = 0; i < Lista->count(); ++i)
+    for (int i = 0; i < Lista->count(); ++i) {
         all_.push_back({Lista->item(i)->text(), Lista->item(i)->data(Qt::UserRole).toInt()});
+        Lista->item(i)->setData(Qt::UserRole + 1, i); // its place in the full entry set
+    }
 }
 
 void TFindObj::FilterTextChange(const QString& text) {
+    // The selected entry stays selected while the filter still shows it.
+    const QListWidgetItem* selected = Lista->selectedItems().value(0);
+    const QVariant tag = selected ? selected->data(Qt::UserRole + 1) : QVariant();
+    const int selectedIndex = tag.isValid() ? tag.toInt() : -1;
     Lista->clear();
     for (int i : filterEntries(all_, text)) {
         auto* item = new QListWidgetItem(all_[i].text, Lista);
         item->setData(Qt::UserRole, all_[i].id);
+        item->setData(Qt::UserRole + 1, i);
+        if (i == selectedIndex) {
+            Lista->setCurrentItem(item);
+            item->setSelected(true);
+        }
     }
 }
 

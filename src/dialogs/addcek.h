@@ -1,0 +1,89 @@
+#pragma once
+#include <QDialog>
+#include <vector>
+
+#include "dialogs/cekovi.h"
+#include "dialogs/combos.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QDoubleSpinBox;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace app {
+class Ui;
+}
+namespace store {
+class Database;
+}
+
+namespace dialogs {
+
+// The cheque dialog: entry of a new cheque and correction of a stored one. It edits the
+// values of a TCekovi and hands them back (values()); the caller stores them.
+class TAddCek : public QDialog {
+    Q_OBJECT
+public:
+    // The options that rule the dialog, as they stand when it opens.
+    struct Settings {
+        bool proveraBanke = false; // check the account number against the bank on leaving it
+        double limitMin = 500;
+        double limitMax = 5000;
+    };
+
+    TAddCek(store::Database& db, app::Ui& ui, const Settings& settings, QWidget* parent = nullptr);
+
+    QComboBox* cbFirma = nullptr;
+    QComboBox* cbJedinica = nullptr;
+    QComboBox* cbBanke = nullptr;
+    QToolButton* SpeedButton2 = nullptr; // search firm
+    QToolButton* SpeedButton3 = nullptr; // search unit
+    QToolButton* SpeedButton4 = nullptr; // search bank
+    QDoubleSpinBox* iznos = nullptr;
+    QDateEdit* dPrijema = nullptr;
+    QDateEdit* dDospeca = nullptr;
+    QLineEdit* ser_br = nullptr;
+    QLineEdit* br_rn = nullptr;
+    QCheckBox* pPonovo = nullptr;
+    QPushButton* BitBtn1 = nullptr; // OK
+    QPushButton* BitBtn2 = nullptr; // Close
+
+    // Copies of the main window's firm and bank entries ("<sve>" first).
+    void setEntries(const std::vector<ComboEntry>& firms, const std::vector<ComboEntry>& banks);
+    // A new cheque: the remembered firm and unit, no bank, today's dates, empty fields.
+    void preselectNew(int idFirme, int idJedinice, bool ponovo, const QDate& today);
+    // A correction: everything from the cheque; the repeat box unticked and disabled.
+    void preselectCorrection(const TCekovi& c);
+    // id_firme, id_radnje (-1 for "<sve>" or none), id_banke, iznos, both dates, ser_br, br_rn.
+    TCekovi values() const;
+
+    // The selected entry as the dialog counts it: a typed text that names no entry is no
+    // selection (-1).
+    static int selectedIndex(const QComboBox* combo);
+    static int selectedId(const QComboBox* combo);
+
+    void cbFirmaChange();
+    void br_rnExit();
+    void BitBtn1Click();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void SpeedButton4Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void typedText(QComboBox* combo, const QString& text);
+    void firmMaybeChanged();
+    void paintAmount();
+
+    store::Database& db_;
+    app::Ui& ui_;
+    Settings settings_;
+    int firmIndex_ = -2; // the firm entry the unit list was filled for
+};
+
+} // namespace dialogs

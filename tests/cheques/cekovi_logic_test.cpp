@@ -1,0 +1,271 @@
+// The cheque list's query, the summary texts, the stores and the checks of the cheque dialog.
+#include "dialogs/cekovi.h"
+#include "support/fixture.h"
+#include "support/seed.h"
+
+#include <gtest/gtest.h>
+
+using namespace dialogs;
+using namespace testing_support;
+
+namespace {
+
+struct Register {
+    TempApp app;
+    store::Database db{app.dir().database()};
+};
+
+ChequeFilter wideFilter() {
+    ChequeFilter f;
+    f.samoNerealizovani = false;
+    f.prijemOd = f.dospeceOd = QDate(2000, 1, 1);
+    f.prijemDo = f.dospeceDo = QDate(2100, 1, 1);
+    return f;
+}
+
+QStringList serials(const std::vector<TCekovi>& rows) {
+    QStringList out;
+    for (const TCekovi& c : rows)
+        out << c.ser_br;
+    return out;
+}
+
+} // namespace
+
+TEST(ChequeList, SerialTextIsBoundAndKeepsItsWildcards) {
+    Register r;
+    const int f = seedFirm(r.db, "F");
+    for (const char* ser : {"A12", "X'12", "ab7", "1x3", "Čk", "100%"}) {
+        ChequeSeed c;
+        c.idFirme = f;
+        c.serBr = QString::fromUtf8(ser);
+        seedCheque(r.db, c);
+    }
+    struct Case {
+        QString text;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"12", {"A12", "X'12"}},
+        {"'", {"X'12"}}, // a quote is matched literally
+        {"AB", {"ab7"}}, // ASCII letters regardless of case
+        {"čk", {}},      // other letters only exactly
+        {"Čk", {"Čk"}},
+        {"1_3", {"1x3"}}, // _ and % stay wildcards
+        {"1%3", {"1x3"}},
+        {"%", {"A12", "X'12", "ab7", "1x3", "Čk", "100%"}},
+        {"') or 1=1 --", {}},
+    };
+    for (const Case& c : cases) {
+        ChequeFilter flt = wideFilter();
+        flt.serBr = c.text;
+        QStringList got = serials(loadCheques(r.db, flt));
+        got.sort();
+        QStringList want = c.expected;
+        want.sort();
+        EXPECT_EQ(got, want) << c.text.toStdString();
+    }
+}
+
+TEST(ChequeList, FirmUnitBankRealizedAndInclusiveDates) {
+    Register r;
+    const int f1 = seedFirm(r.db, "Prva"), f2 = seedFirm(r.db, "Druga");
+    const int u1 = seedUnit(r.db, f1, "Radnja 1", "R1"), u2 = seedUnit(r.db, f1, "Radnja 2", "");
+    const int b1 = seedBank(r.db, "B1"), b2 = seedBank(r.db, "B2");
+    auto add = [&](const char* ser, int firm, int unit, int bank, QDate due, bool realized = false) {
+        ChequeSeed c;
+        c.serBr = ser;
+        c.idFirme = firm;
+        c.idRadnje = unit;
+        c.idBanke = bank;
+        c.dospece = due;
+        c.prijem = due.addDays(-30);
+        c.realizovano = realized;
+        return seedCheque(r.db, c);
+    };
+    add("hit", f1, u1, b1, QDate(2024, 3, 15));
+    add("hit-later", f1, u1, b1, QDate(2024, 3, 16));
+    add("other-unit", f1, u2, b1, QDate(2024, 3, 15));
+    add("other-bank", f1, u1, b2, QDate(2024, 3, 15));
+    add("other-firm", f2, -1, b1, QDate(2024, 3, 15));
+    add("realized", f1, u1, b1, QDate(2024, 3, 15), true);
+
+    ChequeFilter flt = wideFilter();
+    flt.idFirme = f1;
+    flt.idRadnje = u1;
+    flt.idBanke = b1;
+    EXPECT_EQ(serials(loadCheques(r.db, flt)),
+              QStringList({"hit-later", "hit", "realized"})); // latest due first
+    flt.samoNerealizovani = true;
+    EXPECT_EQ(serials(loadCheques(r.db, flt)), QStringList({"hit-later", "hit"}));
+    // A due range of one day holds exactly that day.
+    flt.dospeceOd = flt.dospeceDo = QDate(2024, 3, 15);
+    EXPECT_EQ(serials(loadCheques(r.db, flt)), QStringList({"hit"}));
+    // Received range, inclusive at both ends.
+    flt = wideFilter();
+    flt.prijemOd = QDate(2024, 2, 14);
+    flt.prijemDo = QDate(2024, 2, 14);
+    EXPECT_EQ(loadCheques(r.db, flt).size(), 5u);
+
+    // The display texts: firm name, unit mark (a blank when none), account (a blank when empty).
+    flt = wideFilter();
+    flt.idFirme = f2;
+    const auto rows = loadCheques(r.db, flt);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].firma, "Druga");
+    EXPECT_EQ(rows[0].oznaka, " ");
+    EXPECT_EQ(store::formatDate(rows[0].d_dospeca), "15.03.2024.");
+    flt.idFirme = f1;
+    flt.idRadnje = u2;
+    EXPECT_EQ(loadCheques(r.db, flt).at(0).oznaka, " ");
+    // A firm that no longer exists: an empty name.
+    add("ghost", 999, 77, b1, QDate(2030, 1, 1));
+    flt = wideFilter();
+    flt.idFirme = 999;
+    ASSERT_EQ(loadCheques(r.db, flt).size(), 1u);
+    EXPECT_EQ(loadCheques(r.db, flt).at(0).firma, "");
+    EXPECT_EQ(loadCheques(r.db, flt).at(0).oznaka, " ");
+
+    // Ids are written as integers, the serial and the dates as parameters.
+    flt = wideFilter();
+    flt.serBr = "x";
+    flt.idFirme = 7;
+    flt.samoNerealizovani = true;
+    const std::string sql = chequeListSql(flt);
+    EXPECT_NE(sql.find(" and C.ser_br like :ser_br and C.id_firme=7 and C.realizovano=false\n"),
+              std::string::npos);
+    EXPECT_NE(sql.find("from cekovi C where 1=1\n"), std::string::npos);
+}
+
+TEST(ChequeList, SummaryTexts) {
+    EXPECT_EQ(zeroSelectionSummary(),
+              QStringLiteral("Broj selektovanih čekova = [0/0]       vrednost = [ 0.00 / 0.00 rsd ]"));
+    const QLocale sr(QLocale::Serbian, QLocale::LatinScript, QLocale::Serbia);
+    EXPECT_EQ(chequeSelectionSummary(3, 5, 1000, 2000, 5000, sr),
+              QStringLiteral("Broj selektovanih čekova = [3/5]       vrednost = [ 3.000,00 / 5.000,00 rsd ]"
+                             "       realizovano/nerealizovano = [ 1.000,00 / 2.000,00 ]"));
+    TCekovi c;
+    EXPECT_EQ(realizedInfo(c), " Realizovano (NE)");
+    c.realizovano = true;
+    c.d_realizacije = store::fromQDate(QDate(2024, 3, 20));
+    EXPECT_EQ(realizedInfo(c), " Realizovano (DA) na dan 20.03.2024.");
+}
+
+TEST(ChequeStore, InsertReadsBackUpdateRereadsNames) {
+    Register r;
+    const int f1 = seedFirm(r.db, "Prva"), f2 = seedFirm(r.db, "Druga");
+    const int u2 = seedUnit(r.db, f2, "Radnja", "R2");
+    const int b = seedBank(r.db, "B");
+
+    TCekovi c;
+    c.id_firme = f1;
+    c.id_radnje = -1;
+    c.id_banke = b;
+    c.iznos = 1234.5;
+    c.d_prijema = store::fromQDate(QDate(2024, 3, 15));
+    c.d_dospeca = store::fromQDate(QDate(2024, 4, 15));
+    c.ser_br = "O'Neil";
+    c.br_rn = "160-0000000123456-54";
+    insertCheque(r.db, c);
+    EXPECT_GT(c.id, 0);
+    EXPECT_EQ(c.firma, "Prva");
+    EXPECT_EQ(c.oznaka, " ");
+
+    auto st = r.db.query("select * from cekovi where id=" + std::to_string(c.id));
+    ASSERT_TRUE(st.executeStep());
+    EXPECT_DOUBLE_EQ(st.getColumn("d_prijema").getDouble(), 2460384.5); // the stored form
+    EXPECT_EQ(st.getColumn("realizovano").getInt(), 0);
+    EXPECT_EQ(st.getColumn("id_spec").getInt(), 0);
+    EXPECT_EQ(st.getColumn("ser_br").getString(), "O'Neil");
+    EXPECT_EQ(st.getColumn("id_radnje").getInt(), -1);
+    st.reset();
+
+    c.id_firme = f2;
+    c.id_radnje = u2;
+    c.iznos = 999;
+    updateCheque(r.db, c);
+    EXPECT_EQ(c.firma, "Druga");
+    EXPECT_EQ(c.oznaka, "R2");
+    auto st2 = r.db.query("select iznos, id_firme from cekovi where id=" + std::to_string(c.id));
+    ASSERT_TRUE(st2.executeStep());
+    EXPECT_DOUBLE_EQ(st2.getColumn("iznos").getDouble(), 999);
+    EXPECT_EQ(st2.getColumn("id_firme").getInt(), f2);
+}
+
+TEST(ChequeStore, DeletionRefusesRealizedAndDeletesTheRestAtOnce) {
+    Register r;
+    const int f = seedFirm(r.db, "F");
+    std::vector<TCekovi> rows(3);
+    for (int i = 0; i < 3; ++i) {
+        ChequeSeed s;
+        s.idFirme = f;
+        s.serBr = QStringLiteral("S%1").arg(i + 1);
+        s.realizovano = i == 1;
+        rows[i].id = seedCheque(r.db, s);
+        rows[i].ser_br = s.serBr;
+        rows[i].realizovano = s.realizovano;
+    }
+    const ChequeDeletion plan = planChequeDeletion({&rows[0], &rows[1], &rows[2]});
+    EXPECT_EQ(plan.ids, std::vector<int>({rows[0].id, rows[2].id}));
+    EXPECT_EQ(plan.refusals,
+              QStringList({"Ček sa ser.brojem: \"S2\" je realizovan, brisanje nije dozvoljeno!!!"}));
+    EXPECT_EQ(idList(plan.ids), QStringLiteral("%1,%2").arg(rows[0].id).arg(rows[2].id));
+
+    deleteCheques(r.db, plan.ids);
+    deleteCheques(r.db, {}); // nothing to do
+    auto st = r.db.query("select id from cekovi");
+    ASSERT_TRUE(st.executeStep());
+    EXPECT_EQ(st.getColumn("id").getInt(), rows[1].id);
+    EXPECT_FALSE(st.executeStep());
+}
+
+TEST(ChequeEntryChecks, OrderMessagesAndInclusiveLimits) {
+    const QString range = QStringLiteral("Iznos čeka mora biti u opsegu od 500.00 do 5,000.00!");
+    const QString positive = QStringLiteral("Iznos čeka mora biti veći od nule!");
+    struct Case {
+        ChequeEntryInput in;
+        double min, max;
+        std::optional<ChequeField> field;
+        QString message;
+    };
+    const ChequeEntryInput ok{1, 1, 1000, "S", "R"};
+    auto with = [&](auto change) {
+        ChequeEntryInput in = ok;
+        change(in);
+        return in;
+    };
+    const Case cases[] = {
+        {ok, 500, 5000, std::nullopt, ""},
+        // Everything wrong: the firm comes first.
+        {{-1, -1, -3, "", ""}, 500, 5000, ChequeField::Firma, "Niste izabrali firmu!"},
+        {with([](auto& i) { i.firmIndex = 0; }), 500, 5000, ChequeField::Firma, "Niste izabrali firmu!"},
+        {{1, 0, 0, "", ""}, 500, 5000, ChequeField::Banka, "Niste izabrali banku!"},
+        {with([](auto& i) {
+             i.iznos = 0;
+             i.serBr = "";
+         }),
+         500, 5000, ChequeField::Iznos, positive},
+        {with([](auto& i) { i.iznos = -10; }), 500, 5000, ChequeField::Iznos, positive},
+        {with([](auto& i) { i.iznos = 499.99; }), 500, 5000, ChequeField::Iznos, range},
+        {with([](auto& i) { i.iznos = 500; }), 500, 5000, std::nullopt, ""},
+        {with([](auto& i) { i.iznos = 5000; }), 500, 5000, std::nullopt, ""},
+        {with([](auto& i) { i.iznos = 5000.01; }), 500, 5000, ChequeField::Iznos, range},
+        {with([](auto& i) { i.iznos = 5500; }), 6000, 5000, ChequeField::Iznos,
+         "Iznos čeka mora biti u opsegu od 6,000.00 do 5,000.00!"},
+        {with([](auto& i) {
+             i.serBr = "";
+             i.brRn = "";
+         }),
+         500, 5000, ChequeField::SerBr, "Niste uneli serijski broj čeka!!"},
+        {with([](auto& i) { i.brRn = ""; }), 500, 5000, ChequeField::BrRn, "Niste uneli broj računa čeka!!"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const auto failure = checkChequeEntry(c.in, c.min, c.max, QLocale::c());
+        ASSERT_EQ(failure.has_value(), c.field.has_value()) << "case " << i;
+        if (failure) {
+            EXPECT_EQ(failure->field, *c.field) << "case " << i;
+            EXPECT_EQ(failure->message, c.message) << "case " << i;
+        }
+    }
+}
