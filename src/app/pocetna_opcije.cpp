@@ -64,6 +64,7 @@ void TPocetna::buildOpcijePage() {
     GrupisanjeSpec = check(p, "GrupisanjeSpec", QStringLiteral("Grupisanje specifikacija po bankama - trasatima"));
     AutoFil = check(p, "AutoFil", QStringLiteral("Automatsko filtriranje listi nakon svake promene"));
     AutoFil->setToolTip(QStringLiteral("Automatsko filtritanje tabela nakon bilo koje promene u filteru"));
+    AutoFil->setStatusTip(AutoFil->toolTip());
     for (QCheckBox* c : {BrSpecUPozivu, OznakaUPozivu, KorekcijaDRealizacije, ProveraBanke, GrupisanjeSpec, AutoFil})
         left->addWidget(c);
 

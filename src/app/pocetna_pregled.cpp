@@ -36,6 +36,7 @@ void TPocetna::buildPregledPage() {
     KalendarDospeca = new QPushButton(QStringLiteral("Kalendar dospeća"), GroupBox14);
     KalendarDospeca->setObjectName(QStringLiteral("KalendarDospeca"));
     KalendarDospeca->setToolTip(QStringLiteral("Pregled čekova po datumima dospeća"));
+    KalendarDospeca->setStatusTip(KalendarDospeca->toolTip());
     KalendarDospeca->setFixedSize(125, 25);
     IzvozMeni = new QMenu(this);
     IzvozMeni->setObjectName(QStringLiteral("IzvozMeni"));
