@@ -1,6 +1,6 @@
 #include "generator.h"
 
-#include "dialogs/racun.h"
+#include "register/racun.h"
 #include "store/database.h"
 #include "store/dates.h"
 #include "store/newdb.h"
@@ -22,7 +22,7 @@ QString bankCode(int bank) {
 QString drawerAccount(const QString& code, std::mt19937& rng) {
     std::uniform_int_distribution<long long> part(1, 9999999999LL);
     const QString account = QStringLiteral("%1").arg(part(rng), 13, 10, QLatin1Char('0'));
-    return code + QLatin1Char('-') + account + QLatin1Char('-') + dialogs::KontrolniBroj(code + account);
+    return code + QLatin1Char('-') + account + QLatin1Char('-') + reg::KontrolniBroj(code + account);
 }
 
 struct Cheque {

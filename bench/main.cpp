@@ -6,7 +6,7 @@
 #include "app/pocetna.h"
 #include "app/printers.h"
 #include "app/ui.h"
-#include "dialogs/cekovi.h"
+#include "register/cekovi.h"
 #include "store/backup.h"
 #include "store/dates.h"
 
@@ -182,13 +182,13 @@ int main(int argc, char** argv) {
 
     // 1. RefreshChequeList over the whole register: query + model fill.
     {
-        dialogs::ChequeFilter f;
+        reg::ChequeFilter f;
         f.samoNerealizovani = false;
         f.prijemOd = w.dpOD->date();
         f.prijemDo = w.dpDO->date();
         f.dospeceOd = w.ddOD->date();
         f.dospeceDo = w.ddDO->date();
-        sqlite3_stmt* st = bare.prepare(dialogs::chequeListSql(f));
+        sqlite3_stmt* st = bare.prepare(reg::chequeListSql(f));
         bare.bindDate(st, ":dpOD", f.prijemOd);
         bare.bindDate(st, ":dpDO", f.prijemDo);
         bare.bindDate(st, ":ddOD", f.dospeceOd);
@@ -210,7 +210,7 @@ int main(int argc, char** argv) {
 
     // 2. Entering one cheque: insert + read-back + row append.
     {
-        dialogs::TCekovi proto;
+        reg::TCekovi proto;
         proto.id_firme = 1;
         proto.id_radnje = 1;
         proto.id_banke = 1;
@@ -228,8 +228,8 @@ int main(int argc, char** argv) {
         std::vector<double> appT, bareT;
         for (int i = 0; i < 3 * runs; ++i) {
             appT.push_back(ms([&] {
-                dialogs::TCekovi c = proto;
-                dialogs::insertCheque(w.db(), c);
+                reg::TCekovi c = proto;
+                reg::insertCheque(w.db(), c);
                 w.ListaCekoviModel->append(c);
             }));
             bareT.push_back(ms([&] {
@@ -254,8 +254,8 @@ int main(int argc, char** argv) {
         // The view lays its rows out again at the next paint, after the handler has returned.
         std::vector<double> paint;
         for (int i = 0; i < runs; ++i) {
-            dialogs::TCekovi c = proto;
-            dialogs::insertCheque(w.db(), c);
+            reg::TCekovi c = proto;
+            reg::insertCheque(w.db(), c);
             w.ListaCekoviModel->append(c);
             paint.push_back(ms([] { QApplication::processEvents(); }));
         }

@@ -35,7 +35,7 @@ int ChequeListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QString ChequeListModel::cellText(int row, int column) const {
-    const dialogs::TCekovi& c = cheque(row);
+    const reg::TCekovi& c = cheque(row);
     switch (columns_[static_cast<size_t>(column)].field) {
     case Field::Broj:
         return QString::number(number(row)) + QLatin1Char('.');
@@ -79,7 +79,7 @@ QVariant ChequeListModel::headerData(int section, Qt::Orientation orientation, i
     return {};
 }
 
-void ChequeListModel::setRows(std::vector<dialogs::TCekovi> rows) {
+void ChequeListModel::setRows(std::vector<reg::TCekovi> rows) {
     beginResetModel();
     locale_ = QLocale();
     store_ = std::move(rows);
@@ -102,7 +102,7 @@ void ChequeListModel::clear() {
     endResetModel();
 }
 
-int ChequeListModel::append(const dialogs::TCekovi& c) {
+int ChequeListModel::append(const reg::TCekovi& c) {
     const int row = rowCount();
     beginInsertRows(QModelIndex(), row, row);
     store_.push_back(c);
@@ -112,7 +112,7 @@ int ChequeListModel::append(const dialogs::TCekovi& c) {
     return row;
 }
 
-void ChequeListModel::rewrite(int row, const dialogs::TCekovi& c) {
+void ChequeListModel::rewrite(int row, const reg::TCekovi& c) {
     store_[slot(row)] = c;
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
@@ -129,7 +129,7 @@ void ChequeListModel::removeRowsAt(std::vector<int> rows) {
         const int first = rows[begin], last = rows[end - 1];
         beginRemoveRows(QModelIndex(), first, last);
         for (int r = first; r <= last; ++r)
-            store_[slot(r)] = dialogs::TCekovi();
+            store_[slot(r)] = reg::TCekovi();
         order_.erase(order_.begin() + first, order_.begin() + last + 1);
         endRemoveRows();
         end = begin;

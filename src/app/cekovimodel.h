@@ -3,7 +3,7 @@
 #include <QLocale>
 #include <vector>
 
-#include "dialogs/cekovi.h"
+#include "register/cekovi.h"
 
 class QTreeView;
 
@@ -33,18 +33,18 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     // Replaces every row (one model reset); running numbers from 1.
-    void setRows(std::vector<dialogs::TCekovi> rows);
+    void setRows(std::vector<reg::TCekovi> rows);
     // Releases every row.
     void clear();
     // Appends a row numbered one more than the rows before it; returns its row.
-    int append(const dialogs::TCekovi& c);
+    int append(const reg::TCekovi& c);
     // Replaces the object of row and repaints it; the running number stays.
-    void rewrite(int row, const dialogs::TCekovi& c);
+    void rewrite(int row, const reg::TCekovi& c);
     // Removes the given rows (any order); the others keep their numbers and order. Views keep
     // the selection of the remaining rows.
     void removeRowsAt(std::vector<int> rows);
 
-    const dialogs::TCekovi& cheque(int row) const { return store_[slot(row)]; }
+    const reg::TCekovi& cheque(int row) const { return store_[slot(row)]; }
     int number(int row) const { return numbers_[slot(row)]; }
     double total() const;
 
@@ -60,7 +60,7 @@ private:
     std::vector<Column> columns_;
     // The rows live in store_ with their running numbers in numbers_; order_ lists them as
     // shown, so removing rows moves only integers. A removed row's object is released at once.
-    std::vector<dialogs::TCekovi> store_;
+    std::vector<reg::TCekovi> store_;
     std::vector<int> numbers_;
     std::vector<int> order_;
     QLocale locale_;

@@ -1,7 +1,7 @@
 #include "app/pocetna.h"
 
 #include "app/application.h"
-#include "app/platform.h"
+#include "platform/platform.h"
 #include "app/printers.h"
 #include "app/ucitavanje.h"
 #include "app/ui.h"
@@ -93,7 +93,7 @@ TPocetna::TPocetna(const store::AppDir& dir, Ui& ui, Printers& printers, QWidget
     // 7.–9. Options; "Pregled" first and active.
     Stranice->tabBar()->moveTab(Stranice->indexOf(TabSheet7), 0);
     Stranice->setCurrentIndex(0);
-    applyOptions(readOptions(IniFile::load(dir_.options())));
+    applyOptions(platform::readOptions(platform::IniFile::load(dir_.options())));
 
     // 10. The start-up backup, made before the database is opened.
     store::BackupDatabase(dir_, MaxBkpBaza->value());
@@ -201,8 +201,8 @@ void TPocetna::LoadVersionInfo() {
     InfoProductVersion->setText(fileVersion);
     InfoCopyright->setText(legal.isEmpty() ? QStringLiteral("© Brelix. Sva prava zadržana.") : legal);
 
-    setWindowTitle(product + QStringLiteral(" - v.") + fileVersion + QStringLiteral("  [") + GetWindowsName() +
-                   QStringLiteral(" | ") + buildBitness() + QStringLiteral("]"));
+    setWindowTitle(product + QStringLiteral(" - v.") + fileVersion + QStringLiteral("  [") + platform::GetWindowsName() +
+                   QStringLiteral(" | ") + platform::buildBitness() + QStringLiteral("]"));
 }
 
 void TPocetna::setDateFilters(const QDate& today) {
@@ -276,8 +276,8 @@ void TPocetna::Shutdown() {
     if (shutDown_ || !startedUp_)
         return;
     shutDown_ = true;
-    IniFile ini = IniFile::load(dir_.options());
-    writeOptions(ini, currentOptions());
+    platform::IniFile ini = platform::IniFile::load(dir_.options());
+    platform::writeOptions(ini, currentOptions());
     ini.save(dir_.options());
 }
 

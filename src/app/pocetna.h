@@ -1,7 +1,7 @@
 #pragma once
 #include <QMainWindow>
 
-#include "app/options.h"
+#include "platform/options.h"
 #include "store/appdir.h"
 #include "store/database.h"
 
@@ -57,8 +57,8 @@ public:
     void Label2Click();       // maker's web address
 
     // Options: the controls are the options while the program runs.
-    Options currentOptions() const;
-    void applyOptions(const Options& o);
+    platform::Options currentOptions() const;
+    void applyOptions(const platform::Options& o);
     void StampacChange();
     void PapirChange();
     QString currentPrinter; // printer of specifications and lists ("" = system default)

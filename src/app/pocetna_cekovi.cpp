@@ -5,8 +5,8 @@
 #include "app/ucitavanje.h"
 #include "app/ui.h"
 #include "dialogs/addcek.h"
-#include "dialogs/cekovi.h"
-#include "dialogs/masterdata.h"
+#include "register/cekovi.h"
+#include "register/masterdata.h"
 #include "dialogs/combos.h"
 #include "dialogs/findobj.h"
 
@@ -30,7 +30,7 @@
 
 namespace app {
 
-using dialogs::TCekovi;
+using reg::TCekovi;
 
 namespace {
 
@@ -197,9 +197,9 @@ void TPocetna::buildCekoviPage() {
 
 void TPocetna::LoadChequeFilters() {
     WaitGuard wait(waitWindow());
-    dialogs::fillCombo(cbFirma, dialogs::firmEntries(db()));
+    dialogs::fillCombo(cbFirma, reg::firmEntries(db()));
     dialogs::selectComboIndex(cbFirma, 0);
-    dialogs::fillCombo(cbBanke, dialogs::bankEntries(db()));
+    dialogs::fillCombo(cbBanke, reg::bankEntries(db()));
     dialogs::selectComboIndex(cbBanke, 0);
     cbFirmaChange();
     RefreshChequeList();
@@ -212,7 +212,7 @@ void TPocetna::cbFirmaChange() {
     cbJedinica->setEnabled(firm != 0);
     if (firm == 0)
         return; // "<sve>": the next filter run picks the change up
-    dialogs::fillCombo(cbJedinica, dialogs::unitEntries(db(), dialogs::comboId(cbFirma)));
+    dialogs::fillCombo(cbJedinica, reg::unitEntries(db(), dialogs::comboId(cbFirma)));
     dialogs::selectComboIndex(cbJedinica, 0);
     if (AutoFil->isChecked())
         RefreshChequeList();
@@ -243,7 +243,7 @@ void TPocetna::SpeedButton4Click() {
 
 void TPocetna::RefreshChequeList() {
     WaitGuard wait(waitWindow());
-    dialogs::ChequeFilter f;
+    reg::ChequeFilter f;
     f.serBr = ser_br->text();
     if (cbFirma->currentIndex() > 0)
         f.idFirme = dialogs::comboId(cbFirma);
@@ -257,10 +257,10 @@ void TPocetna::RefreshChequeList() {
     f.dospeceOd = ddOD->date();
     f.dospeceDo = ddDO->date();
 
-    std::vector<TCekovi> rows = dialogs::loadCheques(db(), f);
+    std::vector<TCekovi> rows = reg::loadCheques(db(), f);
     ClearListItems(ListaCekovi);
     ListaCekoviModel->setRows(std::move(rows));
-    StatusCekoviPanel->setText(dialogs::zeroSelectionSummary());
+    StatusCekoviPanel->setText(reg::zeroSelectionSummary());
     if (ListaCekoviModel->rowCount() > 0)
         ListaCekovi->selectionModel()->setCurrentIndex(
             ListaCekoviModel->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -290,7 +290,7 @@ void TPocetna::ShowChequeSelectionSummary() {
         const TCekovi& c = ListaCekoviModel->cheque(r);
         (c.realizovano ? realized : unrealized) += c.iznos;
     }
-    StatusCekoviPanel->setText(dialogs::chequeSelectionSummary(static_cast<int>(rows.size()),
+    StatusCekoviPanel->setText(reg::chequeSelectionSummary(static_cast<int>(rows.size()),
                                                                ListaCekoviModel->rowCount(), realized,
                                                                unrealized, ListaCekoviModel->total()));
 }
@@ -298,7 +298,7 @@ void TPocetna::ShowChequeSelectionSummary() {
 void TPocetna::ListaCekoviClick() {
     const std::vector<int> rows = selectedChequeRows();
     if (!rows.empty())
-        StatusBar1->showMessage(dialogs::realizedInfo(ListaCekoviModel->cheque(rows.front())));
+        StatusBar1->showMessage(reg::realizedInfo(ListaCekoviModel->cheque(rows.front())));
 }
 
 void TPocetna::ListaCekoviSelectionChange() {
@@ -328,7 +328,7 @@ void TPocetna::BitBtn10Click() {
         IdFirmeDef = c.id_firme;
         IdJediniceDef = c.id_radnje;
         pPonovoDef = dlg.pPonovo->isChecked();
-        dialogs::insertCheque(db(), c);
+        reg::insertCheque(db(), c);
         ListaCekoviModel->append(c);
         again = pPonovoDef;
     }
@@ -363,7 +363,7 @@ void TPocetna::BitBtn12Click() {
     c.d_prijema = v.d_prijema;
     c.ser_br = v.ser_br;
     c.br_rn = v.br_rn;
-    dialogs::updateCheque(db(), c);
+    reg::updateCheque(db(), c);
     ListaCekoviModel->rewrite(row, c);
 }
 
@@ -381,12 +381,12 @@ void TPocetna::DeleteSelectedCheques() {
     selected.reserve(rows.size());
     for (int r : rows)
         selected.push_back(&ListaCekoviModel->cheque(r));
-    const dialogs::ChequeDeletion plan = dialogs::planChequeDeletion(selected);
+    const reg::ChequeDeletion plan = reg::planChequeDeletion(selected);
     for (const QString& refusal : plan.refusals)
         ui().error(QString(), refusal);
     if (plan.ids.empty())
         return;
-    dialogs::deleteCheques(db(), plan.ids);
+    reg::deleteCheques(db(), plan.ids);
     std::vector<int> removed;
     removed.reserve(plan.ids.size());
     for (int r : rows)

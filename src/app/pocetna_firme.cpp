@@ -5,7 +5,7 @@
 #include "app/ui.h"
 #include "dialogs/addbanke.h"
 #include "dialogs/addfirme.h"
-#include "dialogs/masterdata.h"
+#include "register/masterdata.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -98,9 +98,9 @@ template <class Row, class Columns> void fillList(QTreeWidget* list, const std::
     list->setUpdatesEnabled(true);
 }
 
-QStringList firmColumns(const dialogs::FirmRow& f) { return {f.naziv, f.adresa, f.mesto, f.brRn}; }
-QStringList unitColumns(const dialogs::UnitData& u) { return {u.naziv, u.adresa, u.mesto, u.oznaka, u.oznWings}; }
-QStringList bankColumns(const dialogs::BankData& b) { return {b.naziv, b.mesto, b.brRn}; }
+QStringList firmColumns(const reg::FirmRow& f) { return {f.naziv, f.adresa, f.mesto, f.brRn}; }
+QStringList unitColumns(const reg::UnitData& u) { return {u.naziv, u.adresa, u.mesto, u.oznaka, u.oznWings}; }
+QStringList bankColumns(const reg::BankData& b) { return {b.naziv, b.mesto, b.brRn}; }
 
 // The group of a list with its buttons on the right.
 QGroupBox* listGroup(QWidget* parent, const QString& caption, QTreeWidget* list,
@@ -200,17 +200,17 @@ void TPocetna::buildBankePage() {
 
 void TPocetna::LoadFirmList() {
     WaitGuard g(waitWindow());
-    fillList(ListaFirme, dialogs::loadFirms(db()), firmColumns);
+    fillList(ListaFirme, reg::loadFirms(db()), firmColumns);
 }
 
 void TPocetna::LoadBankList() {
     WaitGuard g(waitWindow());
-    fillList(ListaBanke, dialogs::loadBanks(db()), bankColumns);
+    fillList(ListaBanke, reg::loadBanks(db()), bankColumns);
 }
 
 void TPocetna::LoadUnitsOfFirm(int idFirme) {
     WaitGuard g(waitWindow());
-    fillList(ListaJedinice, dialogs::loadUnitsOfFirm(db(), idFirme), unitColumns);
+    fillList(ListaJedinice, reg::loadUnitsOfFirm(db(), idFirme), unitColumns);
 }
 
 void TPocetna::ListaFirmeSelectItem() {
@@ -227,8 +227,8 @@ void TPocetna::BitBtn1Click() {
     dlg.setWindowTitle(QStringLiteral("Unos nove firme"));
     if (ui().exec(dlg) != QDialog::Accepted)
         return;
-    const dialogs::FirmData f = dlg.firm();
-    const int id = dialogs::insertFirm(db(), f);
+    const reg::FirmData f = dlg.firm();
+    const int id = reg::insertFirm(db(), f);
     appendRow(ListaFirme, {f.naziv, f.adresa, f.mesto, f.accounts.chosenText()}, id);
 }
 
@@ -239,11 +239,11 @@ void TPocetna::BitBtn3Click() {
     dialogs::TAddFirme dlg(ui(), this);
     dlg.setWindowTitle(QStringLiteral("Korekcija podataka firme"));
     const int id = rowId(row);
-    dlg.setFirm({id, row->text(1), row->text(2), row->text(3), dialogs::loadFirmAccounts(db(), id)});
+    dlg.setFirm({id, row->text(1), row->text(2), row->text(3), reg::loadFirmAccounts(db(), id)});
     if (ui().exec(dlg) != QDialog::Accepted)
         return;
-    const dialogs::FirmData f = dlg.firm();
-    dialogs::updateFirm(db(), f);
+    const reg::FirmData f = dlg.firm();
+    reg::updateFirm(db(), f);
     setColumns(row, {f.naziv, f.adresa, f.mesto, f.accounts.chosenText()});
 }
 
@@ -253,7 +253,7 @@ void TPocetna::BitBtn2Click() {
         return;
     if (!confirmDeletion())
         return;
-    const QString refusal = dialogs::deleteFirm(db(), rowId(row));
+    const QString refusal = reg::deleteFirm(db(), rowId(row));
     if (!refusal.isEmpty()) {
         ui().error(QStringLiteral("Greška"), refusal);
         return;
@@ -276,9 +276,9 @@ void TPocetna::BitBtn4Click() {
     dlg.setUnitMode();
     if (ui().exec(dlg) != QDialog::Accepted)
         return;
-    dialogs::UnitData u = dlg.unit();
+    reg::UnitData u = dlg.unit();
     u.idFirme = rowId(firm);
-    const int id = dialogs::insertUnit(db(), u);
+    const int id = reg::insertUnit(db(), u);
     appendRow(ListaJedinice, unitColumns(u), id);
 }
 
@@ -292,8 +292,8 @@ void TPocetna::BitBtn6Click() {
     dlg.setUnit({rowId(row), 0, row->text(1), row->text(2), row->text(3), row->text(4), row->text(5)});
     if (ui().exec(dlg) != QDialog::Accepted)
         return;
-    const dialogs::UnitData u = dlg.unit();
-    dialogs::updateUnit(db(), u);
+    const reg::UnitData u = dlg.unit();
+    reg::updateUnit(db(), u);
     setColumns(row, unitColumns(u));
 }
 
@@ -303,7 +303,7 @@ void TPocetna::BitBtn5Click() {
         return;
     if (!confirmDeletion())
         return;
-    const QString refusal = dialogs::deleteUnit(db(), rowId(row));
+    const QString refusal = reg::deleteUnit(db(), rowId(row));
     if (!refusal.isEmpty()) {
         ui().error(QStringLiteral("Greška"), refusal);
         return;
@@ -318,8 +318,8 @@ void TPocetna::BitBtn7Click() {
     dlg.setWindowTitle(QStringLiteral("Unos nove banke"));
     if (ui().exec(dlg) != QDialog::Accepted)
         return;
-    const dialogs::BankData b = dlg.bank();
-    const int id = dialogs::insertBank(db(), b);
+    const reg::BankData b = dlg.bank();
+    const int id = reg::insertBank(db(), b);
     appendRow(ListaBanke, bankColumns(b), id);
 }
 
@@ -332,8 +332,8 @@ void TPocetna::BitBtn9Click() {
     dlg.setBank({rowId(row), row->text(1), row->text(2), row->text(3)});
     if (ui().exec(dlg) != QDialog::Accepted)
         return;
-    const dialogs::BankData b = dlg.bank();
-    dialogs::updateBank(db(), b);
+    const reg::BankData b = dlg.bank();
+    reg::updateBank(db(), b);
     setColumns(row, bankColumns(b));
 }
 
@@ -343,7 +343,7 @@ void TPocetna::BitBtn8Click() {
         return;
     if (!confirmDeletion())
         return;
-    const QString refusal = dialogs::deleteBank(db(), rowId(row));
+    const QString refusal = reg::deleteBank(db(), rowId(row));
     if (!refusal.isEmpty()) {
         ui().error(QStringLiteral("Greška"), refusal);
         return;

@@ -154,7 +154,7 @@ void selectIndex(QComboBox* c, int index) {
 }
 } // namespace
 
-void TPocetna::applyOptions(const Options& o) {
+void TPocetna::applyOptions(const platform::Options& o) {
     IdFirmeDef = o.IdFirmeDef;
     DashboardFirmaId = o.DashboardFirmaId;
     IdJediniceDef = o.IdJediniceDef;
@@ -187,8 +187,8 @@ void TPocetna::applyOptions(const Options& o) {
     DaniUpozorenja->setValue(o.DaniUpozorenja < 1 ? 7 : o.DaniUpozorenja);
 }
 
-Options TPocetna::currentOptions() const {
-    Options o;
+platform::Options TPocetna::currentOptions() const {
+    platform::Options o;
     o.ActivePage = Stranice->currentIndex();
     o.IdFirmeDef = IdFirmeDef;
     o.DashboardFirmaId = DashboardFirmaId;

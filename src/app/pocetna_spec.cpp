@@ -5,7 +5,7 @@
 #include "app/ui.h"
 #include "dialogs/combos.h"
 #include "dialogs/findobj.h"
-#include "dialogs/masterdata.h"
+#include "register/masterdata.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -114,9 +114,9 @@ void TPocetna::buildSpecPage() {
 
 void TPocetna::LoadSpecFilters() {
     WaitGuard g(waitWindow());
-    dialogs::fillCombo(cbFirmaSpec, dialogs::firmEntries(db()));
+    dialogs::fillCombo(cbFirmaSpec, reg::firmEntries(db()));
     dialogs::selectComboId(cbFirmaSpec, IdFirmeDef);
-    const auto banks = dialogs::bankEntries(db());
+    const auto banks = reg::bankEntries(db());
     dialogs::fillCombo(cbBankeSpec, banks);
     dialogs::fillCombo(cbBankePM, banks);
     dialogs::selectComboIndex(cbBankeSpec, 0);

@@ -1,6 +1,7 @@
 #include "dialogs/addbanke.h"
 
 #include "app/ui.h"
+#include "dialogs/combos.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -67,14 +68,14 @@ TAddBanke::TAddBanke(app::Ui& ui, QWidget* parent) : QDialog(parent), ui_(ui) {
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TAddBanke::setBank(const BankData& b) {
+void TAddBanke::setBank(const reg::BankData& b) {
     id_ = b.id;
     naziv->setText(b.naziv);
     mesto->setText(b.mesto);
     br_racuna->setText(b.brRn);
 }
 
-BankData TAddBanke::bank() const { return {id_, naziv->text(), mesto->text(), br_racuna->text()}; }
+reg::BankData TAddBanke::bank() const { return {id_, naziv->text(), mesto->text(), br_racuna->text()}; }
 
 void TAddBanke::BitBtn1Click() {
     if (naziv->text().isEmpty()) {

@@ -1,7 +1,7 @@
 #pragma once
 #include <QDialog>
 
-#include "dialogs/masterdata.h"
+#include "register/masterdata.h"
 
 class QLineEdit;
 class QPushButton;
@@ -24,8 +24,8 @@ public:
     QPushButton* BitBtn1 = nullptr; // OK
     QPushButton* BitBtn2 = nullptr; // Close (also Esc)
 
-    void setBank(const BankData& b);
-    BankData bank() const; // id as given to setBank
+    void setBank(const reg::BankData& b);
+    reg::BankData bank() const; // id as given to setBank
 
     void BitBtn1Click();
 

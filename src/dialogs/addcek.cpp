@@ -3,8 +3,8 @@
 #include "app/application.h"
 #include "app/ui.h"
 #include "dialogs/findobj.h"
-#include "dialogs/masterdata.h"
-#include "dialogs/racun.h"
+#include "register/masterdata.h"
+#include "register/racun.h"
 #include "store/database.h"
 
 #include <QCheckBox>
@@ -143,7 +143,7 @@ TAddCek::TAddCek(store::Database& db, app::Ui& ui, const Settings& settings, QWi
     cbJedinica->setEnabled(false);
 }
 
-void TAddCek::setEntries(const std::vector<ComboEntry>& firms, const std::vector<ComboEntry>& banks) {
+void TAddCek::setEntries(const std::vector<reg::ComboEntry>& firms, const std::vector<reg::ComboEntry>& banks) {
     fillCombo(cbFirma, firms, false);
     fillCombo(cbBanke, banks, false);
     firmIndex_ = -2;
@@ -164,7 +164,7 @@ void TAddCek::preselectNew(int idFirme, int idJedinice, bool ponovo, const QDate
     br_rn->clear();
 }
 
-void TAddCek::preselectCorrection(const TCekovi& c) {
+void TAddCek::preselectCorrection(const reg::TCekovi& c) {
     selectComboId(cbBanke, c.id_banke);
     selectComboId(cbFirma, c.id_firme);
     cbFirmaChange();
@@ -179,8 +179,8 @@ void TAddCek::preselectCorrection(const TCekovi& c) {
     pPonovo->setEnabled(false);
 }
 
-TCekovi TAddCek::values() const {
-    TCekovi c;
+reg::TCekovi TAddCek::values() const {
+    reg::TCekovi c;
     c.id_firme = selectedId(cbFirma);
     c.id_radnje = selectedId(cbJedinica);
     c.id_banke = selectedId(cbBanke);
@@ -228,7 +228,7 @@ void TAddCek::cbFirmaChange() {
         return;
     }
     cbJedinica->setEnabled(true);
-    fillCombo(cbJedinica, unitEntries(db_, cbFirma->itemData(firm).toInt()));
+    fillCombo(cbJedinica, reg::unitEntries(db_, cbFirma->itemData(firm).toInt()));
     selectComboIndex(cbJedinica, 0);
 }
 
@@ -236,7 +236,7 @@ void TAddCek::br_rnExit() {
     if (!settings_.proveraBanke)
         return;
     const int bank = selectedIndex(cbBanke);
-    const RacunCheck r = ProveriRacunZaBanku(
+    const reg::RacunCheck r = reg::ProveriRacunZaBanku(
         db_, bank > 0 ? std::optional<int>(cbBanke->itemData(bank).toInt()) : std::nullopt, br_rn->text());
     if (!r.errorText.isEmpty())
         ui_.error(r.errorCaption, r.errorText);
@@ -244,7 +244,7 @@ void TAddCek::br_rnExit() {
 }
 
 void TAddCek::BitBtn1Click() {
-    const auto failure = checkChequeEntry(
+    const auto failure = reg::checkChequeEntry(
         {selectedIndex(cbFirma), selectedIndex(cbBanke), iznos->value(), ser_br->text(), br_rn->text()},
         settings_.limitMin, settings_.limitMax);
     if (!failure) {
@@ -253,19 +253,19 @@ void TAddCek::BitBtn1Click() {
     }
     ui_.warning(QString(), failure->message);
     switch (failure->field) {
-    case ChequeField::Firma:
+    case reg::ChequeField::Firma:
         cbFirma->setFocus();
         break;
-    case ChequeField::Banka:
+    case reg::ChequeField::Banka:
         cbBanke->setFocus();
         break;
-    case ChequeField::Iznos:
+    case reg::ChequeField::Iznos:
         iznos->setFocus();
         break;
-    case ChequeField::SerBr:
+    case reg::ChequeField::SerBr:
         ser_br->setFocus();
         break;
-    case ChequeField::BrRn:
+    case reg::ChequeField::BrRn:
         br_rn->setFocus();
         break;
     }

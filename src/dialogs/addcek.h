@@ -2,7 +2,7 @@
 #include <QDialog>
 #include <vector>
 
-#include "dialogs/cekovi.h"
+#include "register/cekovi.h"
 #include "dialogs/combos.h"
 
 class QCheckBox;
@@ -52,13 +52,13 @@ public:
     QPushButton* BitBtn2 = nullptr; // Close
 
     // Copies of the main window's firm and bank entries ("<sve>" first).
-    void setEntries(const std::vector<ComboEntry>& firms, const std::vector<ComboEntry>& banks);
+    void setEntries(const std::vector<reg::ComboEntry>& firms, const std::vector<reg::ComboEntry>& banks);
     // A new cheque: the remembered firm and unit, no bank, today's dates, empty fields.
     void preselectNew(int idFirme, int idJedinice, bool ponovo, const QDate& today);
     // A correction: everything from the cheque; the repeat box unticked and disabled.
-    void preselectCorrection(const TCekovi& c);
+    void preselectCorrection(const reg::TCekovi& c);
     // id_firme, id_radnje (-1 for "<sve>" or none), id_banke, iznos, both dates, ser_br, br_rn.
-    TCekovi values() const;
+    reg::TCekovi values() const;
 
     // The selected entry as the dialog counts it: a typed text that names no entry is no
     // selection (-1).

@@ -1,6 +1,7 @@
 #include "dialogs/addfirme.h"
 
 #include "app/ui.h"
+#include "dialogs/combos.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -145,7 +146,7 @@ void TAddFirme::setUnitMode() {
         w->setEnabled(false);
 }
 
-void TAddFirme::setFirm(const FirmData& f) {
+void TAddFirme::setFirm(const reg::FirmData& f) {
     id_ = f.id;
     naziv->setText(f.naziv);
     adresa->setText(f.adresa);
@@ -153,9 +154,9 @@ void TAddFirme::setFirm(const FirmData& f) {
     setAccounts(f.accounts);
 }
 
-FirmData TAddFirme::firm() const { return {id_, naziv->text(), adresa->text(), mesto->text(), accounts_}; }
+reg::FirmData TAddFirme::firm() const { return {id_, naziv->text(), adresa->text(), mesto->text(), accounts_}; }
 
-void TAddFirme::setUnit(const UnitData& u) {
+void TAddFirme::setUnit(const reg::UnitData& u) {
     id_ = u.id;
     idFirme_ = u.idFirme;
     naziv->setText(u.naziv);
@@ -165,11 +166,11 @@ void TAddFirme::setUnit(const UnitData& u) {
     ozn_wings->setText(u.oznWings);
 }
 
-UnitData TAddFirme::unit() const {
+reg::UnitData TAddFirme::unit() const {
     return {id_, idFirme_, naziv->text(), adresa->text(), mesto->text(), oznaka->text(), ozn_wings->text()};
 }
 
-void TAddFirme::setAccounts(const AccountList& list) {
+void TAddFirme::setAccounts(const reg::AccountList& list) {
     accounts_ = list;
     if (accounts_.chosen >= accounts_.accounts.size())
         accounts_.chosen = -1;
@@ -187,7 +188,7 @@ void TAddFirme::SpeedButton1Click() {
     const auto t = ui_.input(QStringLiteral("Upit"), QStringLiteral("Unesite broj tekućeg računa:"), QString());
     if (!t)
         return;
-    addAccount(accounts_, *t);
+    reg::addAccount(accounts_, *t);
     showAccounts();
 }
 
@@ -197,7 +198,7 @@ void TAddFirme::SpeedButton2Click() {
     const auto t = ui_.input(QStringLiteral("Upit"), QStringLiteral("Korekcija tekućeg računa:"), accounts_.chosenText());
     if (!t)
         return;
-    correctAccount(accounts_, *t);
+    reg::correctAccount(accounts_, *t);
     showAccounts();
 }
 
@@ -207,7 +208,7 @@ void TAddFirme::SpeedButton3Click() {
     if (ui_.ask(QStringLiteral("Provera"), QStringLiteral("Sigurno želite izbrisati selektovanu stavku?"),
                 QMessageBox::No | QMessageBox::Ok, QMessageBox::Warning) != QMessageBox::Ok)
         return;
-    deleteChosenAccount(accounts_);
+    reg::deleteChosenAccount(accounts_);
     showAccounts();
 }
 

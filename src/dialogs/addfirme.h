@@ -1,7 +1,7 @@
 #pragma once
 #include <QDialog>
 
-#include "dialogs/masterdata.h"
+#include "register/masterdata.h"
 
 class QComboBox;
 class QLabel;
@@ -41,14 +41,14 @@ public:
     void setUnitMode();
     bool unitMode() const { return unitMode_; }
 
-    void setFirm(const FirmData& f);
-    FirmData firm() const; // id as given to setFirm
-    void setUnit(const UnitData& u);
-    UnitData unit() const; // id and idFirme as given to setUnit
+    void setFirm(const reg::FirmData& f);
+    reg::FirmData firm() const; // id as given to setFirm
+    void setUnit(const reg::UnitData& u);
+    reg::UnitData unit() const; // id and idFirme as given to setUnit
 
     // The account list being edited; its choice follows the selection of br_racuna.
-    const AccountList& accounts() const { return accounts_; }
-    void setAccounts(const AccountList& list);
+    const reg::AccountList& accounts() const { return accounts_; }
+    void setAccounts(const reg::AccountList& list);
 
     void SpeedButton1Click();
     void SpeedButton2Click();
@@ -62,7 +62,7 @@ private:
     void showAccounts();
 
     app::Ui& ui_;
-    AccountList accounts_;
+    reg::AccountList accounts_;
     bool unitMode_ = false;
     int id_ = 0;
     int idFirme_ = 0;

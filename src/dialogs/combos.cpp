@@ -6,18 +6,18 @@
 
 namespace dialogs {
 
-void fillCombo(QComboBox* combo, const std::vector<ComboEntry>& entries, bool withSve) {
+void fillCombo(QComboBox* combo, const std::vector<reg::ComboEntry>& entries, bool withSve) {
     const QSignalBlocker block(combo);
     combo->clear();
     if (withSve)
-        combo->addItem(kSve, -1);
-    for (const ComboEntry& e : entries)
+        combo->addItem(reg::kSve, -1);
+    for (const reg::ComboEntry& e : entries)
         combo->addItem(e.text, e.id);
     combo->setCurrentIndex(-1);
 }
 
-std::vector<ComboEntry> comboEntries(const QComboBox* combo) {
-    std::vector<ComboEntry> out;
+std::vector<reg::ComboEntry> comboEntries(const QComboBox* combo) {
+    std::vector<reg::ComboEntry> out;
     out.reserve(combo->count());
     for (int i = 0; i < combo->count(); ++i)
         out.push_back({combo->itemText(i), combo->itemData(i).toInt()});

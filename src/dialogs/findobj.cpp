@@ -12,7 +12,7 @@
 
 namespace dialogs {
 
-std::vector<int> filterEntries(const std::vector<ComboEntry>& entries, const QString& text) {
+std::vector<int> filterEntries(const std::vector<reg::ComboEntry>& entries, const QString& text) {
     std::vector<int> out;
     for (int i = 0; i < static_cast<int>(entries.size()); ++i)
         if (text.isEmpty() || entries[i].text.contains(text, Qt::CaseInsensitive))
@@ -53,9 +53,9 @@ TFindObj::TFindObj(QWidget* parent) : QDialog(parent) {
     Lista->installEventFilter(this);
 }
 
-void TFindObj::setEntries(const std::vector<ComboEntry>& entries) {
+void TFindObj::setEntries(const std::vector<reg::ComboEntry>& entries) {
     Lista->clear();
-    for (const ComboEntry& e : entries) {
+    for (const reg::ComboEntry& e : entries) {
         auto* item = new QListWidgetItem(e.text, Lista);
         item->setData(Qt::UserRole, e.id);
     }

@@ -17,7 +17,7 @@ class Ui;
 namespace dialogs {
 
 // Indices of the entries whose text contains text, ignoring letter case, in their order.
-std::vector<int> filterEntries(const std::vector<ComboEntry>& entries, const QString& text);
+std::vector<int> filterEntries(const std::vector<reg::ComboEntry>& entries, const QString& text);
 
 // The search-and-pick dialog: narrows a copy of a drop-down list by typed text and hands
 // back the id of the chosen entry.
@@ -32,7 +32,7 @@ public:
     QPushButton* BitBtn2 = nullptr; // Cancel
 
     // Copies entries into Lista.
-    void setEntries(const std::vector<ComboEntry>& entries);
+    void setEntries(const std::vector<reg::ComboEntry>& entries);
     // Removes the first entry of Lista (the "<sve>" entry).
     void removeFirst();
     // Binds the filter again: its full entry set becomes the current content of Lista.
@@ -53,7 +53,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    std::vector<ComboEntry> all_;
+    std::vector<reg::ComboEntry> all_;
 };
 
 // The whole contract of a search button: copies combo into a new TFindObj titled title,

@@ -1,12 +1,12 @@
-#include "app/options.h"
+#include "platform/options.h"
 
 #include <gtest/gtest.h>
 
-using app::IniFile;
-using app::Options;
+using platform::IniFile;
+using platform::Options;
 
 TEST(Options, DefaultsOfAFirstStart) {
-    const Options o = app::readOptions(IniFile::parse(QByteArray()));
+    const Options o = platform::readOptions(IniFile::parse(QByteArray()));
     EXPECT_EQ(o.IdFirmeDef, -1);
     EXPECT_EQ(o.DashboardFirmaId, -1);
     EXPECT_EQ(o.IdJediniceDef, 1);
@@ -64,7 +64,7 @@ TEST(Options, ValuesAsTheFileHasThem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        c.check(app::readOptions(IniFile::parse(c.line)));
+        c.check(platform::readOptions(IniFile::parse(c.line)));
     }
 }
 
@@ -76,7 +76,7 @@ TEST(Options, WrittenInOrderAndReadBackByteForByte) {
     o.IdFirmeDef = 42;
     IniFile ini;
     const QLocale sr(QLocale::Serbian, QLocale::LatinScript, QLocale::Serbia);
-    app::writeOptions(ini, o, sr);
+    platform::writeOptions(ini, o, sr);
     const QByteArray text = ini.serialize();
     EXPECT_TRUE(text.startsWith("[Program]\r\nActivePage=0\r\nIdFirmeDef=42\r\nDashboardFirmaId=-1\r\n"
                                 "IdJediniceDef=1\r\nidBankaPMDef=0\r\nWidth=840\r\nHeight=600\r\nBrKopija=2\r\n"
@@ -85,23 +85,23 @@ TEST(Options, WrittenInOrderAndReadBackByteForByte) {
         << text.toStdString();
     EXPECT_TRUE(text.endsWith("DesnaMarigina=3\r\nLevaMarigina=0\r\nMaxBkpBaza=20\r\nDaniUpozorenja=7\r\n"));
 
-    const Options back = app::readOptions(IniFile::parse(text));
+    const Options back = platform::readOptions(IniFile::parse(text));
     EXPECT_EQ(back.SvrhaPl, o.SvrhaPl);
     EXPECT_EQ(back.CekLimitMax, 12345.75);
     EXPECT_EQ(back.IdFirmeDef, 42);
 
     // The default purpose, Cyrillic letter included, survives a file.
     IniFile fresh;
-    app::writeOptions(fresh, Options(), QLocale::c());
+    platform::writeOptions(fresh, Options(), QLocale::c());
     EXPECT_TRUE(fresh.serialize().contains("SvrhaPl=NAPLAT\xD0\x90 \xC4\x8C"));
-    EXPECT_EQ(app::readOptions(IniFile::parse(fresh.serialize())).SvrhaPl, Options::defaultSvrhaPl());
+    EXPECT_EQ(platform::readOptions(IniFile::parse(fresh.serialize())).SvrhaPl, Options::defaultSvrhaPl());
 }
 
 TEST(Options, RewritingKeepsForeignKeysAndUpdatesInPlace) {
     IniFile ini = IniFile::parse("\xEF\xBB\xBF[Opcije]\r\nNepoznat=x\r\nMaxBkpBaza=5\r\n[Drugo]\r\nk=v\r\n");
     Options o;
     o.MaxBkpBaza = 9;
-    app::writeOptions(ini, o, QLocale::c());
+    platform::writeOptions(ini, o, QLocale::c());
     const QByteArray text = ini.serialize();
     EXPECT_TRUE(text.contains("[Opcije]\r\nNepoznat=x\r\nMaxBkpBaza=9\r\n"));
     EXPECT_TRUE(text.contains("[Drugo]\r\nk=v\r\n"));

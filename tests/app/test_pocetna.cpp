@@ -1,5 +1,5 @@
-#include "app/options.h"
-#include "app/platform.h"
+#include "platform/options.h"
+#include "platform/platform.h"
 #include "app/pocetna.h"
 #include "store/backup.h"
 #include "support/fixture.h"
@@ -67,7 +67,7 @@ TEST(Startup, FirstStartOpensOnTheOverviewWithSevenPagesAndABackup) {
 
 TEST(Startup, CaptionAndInfoPage) {
     MainWindowFixture f;
-    const QString expected = QStringLiteral("KVARTON - v.1.0.0.7  [") + app::GetWindowsName() + " | " +
+    const QString expected = QStringLiteral("KVARTON - v.1.0.0.7  [") + platform::GetWindowsName() + " | " +
                              QString::number(sizeof(void*) * 8) + "-bit]";
     EXPECT_EQ(f.w().windowTitle(), expected);
     EXPECT_EQ(f.w().InfoCompany->text(), "Brelix");
@@ -86,11 +86,11 @@ TEST(Platform, WindowsNameFromTheRegistryValues) {
                           Case{"Windows 10 Pro", "19045", "Windows 10 Pro"}, Case{"", "19045", "Windows (nepoznato)"},
                           Case{"", "22631", "Windows 11"}, Case{"Windows 8.1", "", "Windows 8.1"},
                           Case{"Windows 10", "abc", "Windows 10"}})
-        EXPECT_EQ(app::windowsNameFromRegistry(c.product, c.build), c.expected) << c.product << " " << c.build;
+        EXPECT_EQ(platform::windowsNameFromRegistry(c.product, c.build), c.expected) << c.product << " " << c.build;
 
-    EXPECT_EQ(app::osReleaseName("NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n"),
+    EXPECT_EQ(platform::osReleaseName("NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n"),
               "Debian GNU/Linux 12 (bookworm)");
-    EXPECT_EQ(app::osReleaseName("NAME=Alpine\n"), "Alpine");
+    EXPECT_EQ(platform::osReleaseName("NAME=Alpine\n"), "Alpine");
 }
 
 TEST(OptionsPage, ReadAtStartupAndWrittenAtShutdown) {
@@ -107,7 +107,7 @@ TEST(OptionsPage, ReadAtStartupAndWrittenAtShutdown) {
     EXPECT_EQ(f.w().DaniUpozorenja->value(), 7);
     EXPECT_EQ(f.w().SvrhaPl->text(), "Naplata; \"čekova\", ok");
     f.w().Shutdown();
-    const app::Options back = app::readOptions(app::IniFile::load(f.app.dir().options()));
+    const platform::Options back = platform::readOptions(platform::IniFile::load(f.app.dir().options()));
     EXPECT_EQ(back.DaniUpozorenja, 7);
     EXPECT_EQ(back.SvrhaPl, "Naplata; \"čekova\", ok");
     EXPECT_EQ(back.CekLimitMax, 7500.5);

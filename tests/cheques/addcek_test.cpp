@@ -31,8 +31,8 @@ struct Dialog {
 
     explicit Dialog(TAddCek::Settings s = {}) {
         dlg = std::make_unique<TAddCek>(db, ui, s);
-        std::vector<dialogs::ComboEntry> firms{{"<sve>", -1}, {"Prva", firm1}, {"Druga", firm2}};
-        std::vector<dialogs::ComboEntry> banks{{"<sve>", -1}, {"Banka 160", bank1}};
+        std::vector<reg::ComboEntry> firms{{"<sve>", -1}, {"Prva", firm1}, {"Druga", firm2}};
+        std::vector<reg::ComboEntry> banks{{"<sve>", -1}, {"Banka 160", bank1}};
         dlg->setEntries(firms, banks);
         dlg->preselectNew(-1, 1, false, QDate(2026, 12, 16));
     }
@@ -102,7 +102,7 @@ TEST(AddCek, OkChecksPutTheFocusOnTheFailingField) {
     d.fillValid();
     d.dlg->BitBtn1Click();
     EXPECT_EQ(d.dlg->result(), QDialog::Accepted);
-    const dialogs::TCekovi v = d.dlg->values();
+    const reg::TCekovi v = d.dlg->values();
     EXPECT_EQ(v.id_firme, d.firm1);
     EXPECT_EQ(v.id_banke, d.bank1);
     EXPECT_EQ(v.id_radnje, -1);

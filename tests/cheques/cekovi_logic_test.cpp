@@ -1,11 +1,11 @@
 // The cheque list's query, the summary texts, the stores and the checks of the cheque dialog.
-#include "dialogs/cekovi.h"
+#include "register/cekovi.h"
 #include "support/fixture.h"
 #include "support/seed.h"
 
 #include <gtest/gtest.h>
 
-using namespace dialogs;
+using namespace reg;
 using namespace testing_support;
 
 namespace {

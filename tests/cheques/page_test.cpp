@@ -135,7 +135,7 @@ TEST(ChequePage, RowsColumnsAndFirmChange) {
     EXPECT_TRUE(p.w.cbJedinica->isEnabled());
     EXPECT_EQ(
         dialogs::comboEntries(p.w.cbJedinica),
-        (std::vector<dialogs::ComboEntry>{{"<sve>", -1}, {"Radnja 1", p.unit1}, {"Radnja 2", p.unit2}}));
+        (std::vector<reg::ComboEntry>{{"<sve>", -1}, {"Radnja 1", p.unit1}, {"Radnja 2", p.unit2}}));
     p.w.cbFirma->setCurrentIndex(0);
     EXPECT_EQ(p.w.cbJedinica->count(), 1);
     EXPECT_FALSE(p.w.cbJedinica->isEnabled());
@@ -347,5 +347,5 @@ TEST(ChequePage, SearchButtons) {
     p.w.SpeedButton2Click();
     EXPECT_EQ(dialogs::comboId(p.w.cbFirma), p.firm2);
     EXPECT_EQ(dialogs::comboEntries(p.w.cbJedinica),
-              (std::vector<dialogs::ComboEntry>{{"<sve>", -1}, {"Radnja 3", p.unit3}}));
+              (std::vector<reg::ComboEntry>{{"<sve>", -1}, {"Radnja 3", p.unit3}}));
 }

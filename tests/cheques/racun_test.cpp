@@ -1,11 +1,11 @@
 // The account-number check.
-#include "dialogs/racun.h"
+#include "register/racun.h"
 #include "support/fixture.h"
 #include "support/seed.h"
 
 #include <gtest/gtest.h>
 
-using namespace dialogs;
+using namespace reg;
 using namespace testing_support;
 
 TEST(KontrolniBroj, Mod97WithLettersAsInIban) {

@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-using dialogs::ComboEntry;
+using reg::ComboEntry;
 using namespace testing_support;
 
 namespace {
@@ -127,7 +127,7 @@ TEST(FindObj, PickIntoCombo) {
     ui.dialogs.push_back([](QDialog& d) {
         auto& dlg = dynamic_cast<dialogs::TFindObj&>(d);
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("PRETAGA BANAKA"));
-        EXPECT_FALSE(listTexts(dlg.Lista).contains(dialogs::kSve));
+        EXPECT_FALSE(listTexts(dlg.Lista).contains(reg::kSve));
         dlg.selectId(9);
         dlg.BitBtn2->click();
         return dlg.result();
@@ -150,7 +150,7 @@ TEST(FindObj, PickIntoCombo) {
     // Where "<sve>" is kept it can be picked.
     ui.dialogs.push_back([](QDialog& d) {
         auto& dlg = dynamic_cast<dialogs::TFindObj&>(d);
-        EXPECT_EQ(dlg.Lista->item(0)->text(), dialogs::kSve);
+        EXPECT_EQ(dlg.Lista->item(0)->text(), reg::kSve);
         dlg.Lista->setCurrentRow(0);
         dlg.BitBtn1->click();
         return dlg.result();
@@ -163,7 +163,7 @@ TEST(SpecFilter, CombosFollowTheRememberedSelections) {
     MainWindowFixture f;
     auto& w = f.w();
     w.LoadSpecFilters();
-    EXPECT_EQ(comboTexts(w.cbFirmaSpec), QStringList{dialogs::kSve}); // empty register
+    EXPECT_EQ(comboTexts(w.cbFirmaSpec), QStringList{reg::kSve}); // empty register
 
     const int a = seedFirm(f.db(), "Alfa");
     const int b = seedFirm(f.db(), "Beta");
@@ -172,9 +172,9 @@ TEST(SpecFilter, CombosFollowTheRememberedSelections) {
     w.IdFirmeDef = b;
     w.idBankaPMDef = y;
     w.LoadSpecFilters();
-    EXPECT_EQ(comboTexts(w.cbFirmaSpec), (QStringList{dialogs::kSve, "Alfa", "Beta"}));
+    EXPECT_EQ(comboTexts(w.cbFirmaSpec), (QStringList{reg::kSve, "Alfa", "Beta"}));
     EXPECT_EQ(dialogs::comboId(w.cbFirmaSpec), b);
-    EXPECT_EQ(comboTexts(w.cbBankeSpec), (QStringList{dialogs::kSve, "Xbanka", "Ybanka"}));
+    EXPECT_EQ(comboTexts(w.cbBankeSpec), (QStringList{reg::kSve, "Xbanka", "Ybanka"}));
     EXPECT_EQ(w.cbBankeSpec->currentIndex(), 0);
     EXPECT_EQ(dialogs::comboId(w.cbBankePM), y);
     EXPECT_EQ(w.dODSpec->date(), QDate(QDate::currentDate().year(), 1, 1));

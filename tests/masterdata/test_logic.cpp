@@ -1,12 +1,12 @@
 // The rules below the firm, unit and bank pages: account lists, stored forms, delete rules.
-#include "dialogs/masterdata.h"
+#include "register/masterdata.h"
 #include "support/fixture.h"
 #include "support/seed.h"
 
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
-using dialogs::AccountList;
+using reg::AccountList;
 using namespace testing_support;
 
 namespace {
@@ -17,32 +17,32 @@ QString str(SQLite::Statement& st, const char* col) { return QString::fromStdStr
 
 TEST(AccountList, ChoiceRules) {
     AccountList l;
-    EXPECT_FALSE(dialogs::correctAccount(l, QStringLiteral("x")));
-    EXPECT_FALSE(dialogs::deleteChosenAccount(l));
+    EXPECT_FALSE(reg::correctAccount(l, QStringLiteral("x")));
+    EXPECT_FALSE(reg::deleteChosenAccount(l));
 
     // Three accounts added to an empty list: the first is chosen and stays chosen.
     for (const char* a : {"A", "B", "C"})
-        dialogs::addAccount(l, QString::fromLatin1(a));
+        reg::addAccount(l, QString::fromLatin1(a));
     EXPECT_EQ(l, (AccountList{{"A", "B", "C"}, 0}));
 
     // Deleting the chosen first account chooses the one that moved into its place.
-    ASSERT_TRUE(dialogs::deleteChosenAccount(l));
+    ASSERT_TRUE(reg::deleteChosenAccount(l));
     EXPECT_EQ(l, (AccountList{{"B", "C"}, 0}));
 
     // Correcting keeps position and choice.
     l.chosen = 1;
-    ASSERT_TRUE(dialogs::correctAccount(l, QStringLiteral("C2")));
+    ASSERT_TRUE(reg::correctAccount(l, QStringLiteral("C2")));
     EXPECT_EQ(l, (AccountList{{"B", "C2"}, 1}));
 
     // Deleting the last of two chooses the remaining one; deleting the only one leaves none.
-    ASSERT_TRUE(dialogs::deleteChosenAccount(l));
+    ASSERT_TRUE(reg::deleteChosenAccount(l));
     EXPECT_EQ(l, (AccountList{{"B"}, 0}));
-    ASSERT_TRUE(dialogs::deleteChosenAccount(l));
+    ASSERT_TRUE(reg::deleteChosenAccount(l));
     EXPECT_EQ(l, (AccountList{{}, -1}));
     EXPECT_EQ(l.chosenText(), QString());
 
     // An empty account text is an account like any other.
-    dialogs::addAccount(l, QString());
+    reg::addAccount(l, QString());
     EXPECT_EQ(l, (AccountList{{""}, 0}));
 }
 
@@ -61,17 +61,17 @@ TEST(AccountList, ListaRnReadBack) {
         {"\r\n", {""}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(dialogs::parseListaRn(QString::fromLatin1(c.stored)), c.accounts) << c.stored;
+        EXPECT_EQ(reg::parseListaRn(QString::fromLatin1(c.stored)), c.accounts) << c.stored;
 
     // Every account is followed by CR LF, and the stored form reads back as it was.
     const QStringList accounts{"160-1", "", "205-3"};
-    EXPECT_EQ(dialogs::formatListaRn(accounts), QStringLiteral("160-1\r\n\r\n205-3\r\n"));
-    EXPECT_EQ(dialogs::parseListaRn(dialogs::formatListaRn(accounts)), accounts);
-    EXPECT_EQ(dialogs::formatListaRn({}), QString());
+    EXPECT_EQ(reg::formatListaRn(accounts), QStringLiteral("160-1\r\n\r\n205-3\r\n"));
+    EXPECT_EQ(reg::parseListaRn(reg::formatListaRn(accounts)), accounts);
+    EXPECT_EQ(reg::formatListaRn({}), QString());
 
     // A position outside the list chooses nothing.
-    EXPECT_EQ(dialogs::accountListFrom(QStringLiteral("a\r\n"), 1).chosen, -1);
-    EXPECT_EQ(dialogs::accountListFrom(QStringLiteral("a\r\n"), -5).chosen, -1);
+    EXPECT_EQ(reg::accountListFrom(QStringLiteral("a\r\n"), 1).chosen, -1);
+    EXPECT_EQ(reg::accountListFrom(QStringLiteral("a\r\n"), -5).chosen, -1);
 }
 
 TEST(Firms, StoredFormsRoundTrip) {
@@ -79,9 +79,9 @@ TEST(Firms, StoredFormsRoundTrip) {
     store::Database db(app.dir().database());
 
     // No accounts: empty lista_rn, id_rn -1, empty br_rn.
-    const int bare = dialogs::insertFirm(db, {0, "Bez računa", "", "", {}});
+    const int bare = reg::insertFirm(db, {0, "Bez računa", "", "", {}});
     // Two accounts, the second chosen.
-    const int two = dialogs::insertFirm(db, {0, "Firma", "Ulica 1", "Beograd", {{"111", "222"}, 1}});
+    const int two = reg::insertFirm(db, {0, "Firma", "Ulica 1", "Beograd", {{"111", "222"}, 1}});
 
     auto st = db.query("select * from firme order by id");
     ASSERT_TRUE(st.executeStep());
@@ -97,10 +97,10 @@ TEST(Firms, StoredFormsRoundTrip) {
     EXPECT_EQ(str(st, "br_rn"), QStringLiteral("222"));
     st.reset();
 
-    EXPECT_EQ(dialogs::loadFirmAccounts(db, two), (AccountList{{"111", "222"}, 1}));
+    EXPECT_EQ(reg::loadFirmAccounts(db, two), (AccountList{{"111", "222"}, 1}));
 
-    dialogs::updateFirm(db, {two, "Firma 2", "", "Niš", {{"111", "222", "333"}, 2}});
-    auto rows = dialogs::loadFirms(db);
+    reg::updateFirm(db, {two, "Firma 2", "", "Niš", {{"111", "222", "333"}, 2}});
+    auto rows = reg::loadFirms(db);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1].naziv, QStringLiteral("Firma 2"));
     EXPECT_EQ(rows[1].mesto, QStringLiteral("Niš"));
@@ -108,7 +108,7 @@ TEST(Firms, StoredFormsRoundTrip) {
 
     // A null id_rn reads as 0; lista_rn written by hand with lone LFs still reads.
     db.conn().exec("update firme set id_rn=null, lista_rn='x' || char(10) || 'y' where id=" + std::to_string(two));
-    EXPECT_EQ(dialogs::loadFirmAccounts(db, two), (AccountList{{"x", "y"}, 0}));
+    EXPECT_EQ(reg::loadFirmAccounts(db, two), (AccountList{{"x", "y"}, 0}));
 }
 
 TEST(Deletes, RulesAndTheirMessages) {
@@ -130,23 +130,23 @@ TEST(Deletes, RulesAndTheirMessages) {
     seedUnit(db, plain, "R1");
     seedUnit(db, plain, "R2");
 
-    EXPECT_EQ(dialogs::deleteFirm(db, withCheque), QStringLiteral("Firmu nije moguće obrisati jer ima povezane čekove."));
-    EXPECT_EQ(dialogs::deleteFirm(db, withSpec),
+    EXPECT_EQ(reg::deleteFirm(db, withCheque), QStringLiteral("Firmu nije moguće obrisati jer ima povezane čekove."));
+    EXPECT_EQ(reg::deleteFirm(db, withSpec),
               QStringLiteral("Firmu nije moguće obrisati jer ima povezane specifikacije."));
-    EXPECT_EQ(dialogs::deleteUnit(db, chequeUnit),
+    EXPECT_EQ(reg::deleteUnit(db, chequeUnit),
               QStringLiteral("Poslovnu jedinicu nije moguće obrisati jer ima povezane čekove."));
-    EXPECT_EQ(dialogs::deleteBank(db, bank), QStringLiteral("Banku nije moguće obrisati jer ima povezane čekove."));
+    EXPECT_EQ(reg::deleteBank(db, bank), QStringLiteral("Banku nije moguće obrisati jer ima povezane čekove."));
     // Only the collecting bank of a specification, no cheques.
-    EXPECT_EQ(dialogs::deleteBank(db, pm), QStringLiteral("Banku nije moguće obrisati jer ima povezane specifikacije."));
+    EXPECT_EQ(reg::deleteBank(db, pm), QStringLiteral("Banku nije moguće obrisati jer ima povezane specifikacije."));
     EXPECT_EQ(count(db, "firme"), 3);
     EXPECT_EQ(count(db, "radnje"), 4);
     EXPECT_EQ(count(db, "banke"), 3);
 
     // A unit without cheques goes even though its firm has specifications.
-    EXPECT_EQ(dialogs::deleteUnit(db, specUnit), QString());
+    EXPECT_EQ(reg::deleteUnit(db, specUnit), QString());
     // A firm with neither goes together with its units.
-    EXPECT_EQ(dialogs::deleteFirm(db, plain), QString());
-    EXPECT_EQ(dialogs::deleteBank(db, free), QString());
+    EXPECT_EQ(reg::deleteFirm(db, plain), QString());
+    EXPECT_EQ(reg::deleteBank(db, free), QString());
     EXPECT_EQ(count(db, "firme"), 2);
     EXPECT_EQ(count(db, "radnje"), 1);
     EXPECT_EQ(count(db, "banke"), 2);
@@ -160,7 +160,7 @@ TEST(Deletes, AFirmAndItsUnitsGoTogetherOrNotAtAll) {
     seedUnit(db, firm, "R");
     // Deleting the units fails: the firm must stay as well.
     db.conn().exec("create trigger no_unit_delete before delete on radnje begin select raise(abort, 'zabranjeno'); end");
-    EXPECT_THROW(dialogs::deleteFirm(db, firm), std::exception);
+    EXPECT_THROW(reg::deleteFirm(db, firm), std::exception);
     EXPECT_EQ(count(db, "firme"), 1);
     EXPECT_EQ(count(db, "radnje"), 1);
 }
@@ -170,10 +170,10 @@ TEST(Units, CorrectionNeverMovesAUnit) {
     store::Database db(app.dir().database());
     const int a = seedFirm(db, "A");
     const int b = seedFirm(db, "B");
-    const int id = dialogs::insertUnit(db, {0, a, " Radnja ", "", "", "", ""});
-    dialogs::updateUnit(db, {id, b, "R", "Adr", "M", "OZ", "Wings partner"});
-    EXPECT_TRUE(dialogs::loadUnitsOfFirm(db, b).empty());
-    const auto units = dialogs::loadUnitsOfFirm(db, a);
+    const int id = reg::insertUnit(db, {0, a, " Radnja ", "", "", "", ""});
+    reg::updateUnit(db, {id, b, "R", "Adr", "M", "OZ", "Wings partner"});
+    EXPECT_TRUE(reg::loadUnitsOfFirm(db, b).empty());
+    const auto units = reg::loadUnitsOfFirm(db, a);
     ASSERT_EQ(units.size(), 1u);
     EXPECT_EQ(units[0].naziv, QStringLiteral("R"));
     EXPECT_EQ(units[0].oznWings, QStringLiteral("Wings partner"));

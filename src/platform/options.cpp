@@ -1,9 +1,9 @@
-#include "app/options.h"
+#include "platform/options.h"
 
 #include <QFile>
 #include <QSaveFile>
 
-namespace app {
+namespace platform {
 
 IniFile IniFile::parse(const QByteArray& bytesIn) {
     QByteArray bytes = bytesIn;
@@ -221,4 +221,4 @@ void writeOptions(IniFile& ini, const Options& o, const QLocale& locale) {
     i(kOpcije, "DaniUpozorenja", o.DaniUpozorenja);
 }
 
-} // namespace app
+} // namespace platform

@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-namespace app {
+namespace platform {
 
 // The Windows name shown in the caption, from the registry values ProductName and the
 // build text (CurrentBuild, or CurrentBuildNumber when that is empty): a build of 22000 or
@@ -18,4 +18,4 @@ QString osReleaseName(const QString& osRelease);
 // "64-bit" or "32-bit", as this build really is.
 QString buildBitness();
 
-} // namespace app
+} // namespace platform

@@ -6,7 +6,7 @@ namespace store {
 class Database;
 }
 
-namespace dialogs {
+namespace reg {
 
 // The outcome of an account-number check: the text for the field (the normal form, or empty
 // when refused) and, when refused with a message, the error to show.
@@ -28,4 +28,4 @@ RacunCheck NormalizujRacun(const QString& s);
 // NormalizujRacun. No bank chosen (bankId empty) empties the field without a message.
 RacunCheck ProveriRacunZaBanku(store::Database& db, std::optional<int> bankId, const QString& s);
 
-} // namespace dialogs
+} // namespace reg

@@ -5,13 +5,13 @@
 #include <QStringList>
 #include <vector>
 
-#include "dialogs/combos.h"
+#include "register/entries.h"
 
 namespace store {
 class Database;
 }
 
-namespace dialogs {
+namespace reg {
 
 // ---- a firm's account list ----
 
@@ -105,4 +105,4 @@ QString deleteFirm(store::Database& db, int id); // the firm's units go with it
 QString deleteUnit(store::Database& db, int id);
 QString deleteBank(store::Database& db, int id);
 
-} // namespace dialogs
+} // namespace reg

@@ -1,11 +1,11 @@
-#include "dialogs/cekovi.h"
+#include "register/cekovi.h"
 
 #include "store/database.h"
 #include "store/format.h"
 
 #include <QHash>
 
-namespace dialogs {
+namespace reg {
 
 namespace {
 
@@ -214,4 +214,4 @@ std::optional<ChequeCheckFailure> checkChequeEntry(const ChequeEntryInput& in, d
     return std::nullopt;
 }
 
-} // namespace dialogs
+} // namespace reg

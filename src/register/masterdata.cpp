@@ -1,10 +1,10 @@
-#include "dialogs/masterdata.h"
+#include "register/masterdata.h"
 
 #include "store/database.h"
 
 #include <SQLiteCpp/Statement.h>
 
-namespace dialogs {
+namespace reg {
 
 namespace {
 
@@ -267,4 +267,4 @@ QString deleteBank(store::Database& db, int id) {
     });
 }
 
-} // namespace dialogs
+} // namespace reg

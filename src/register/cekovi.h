@@ -6,14 +6,14 @@
 #include <optional>
 #include <vector>
 
-#include "dialogs/combos.h"
+#include "register/entries.h"
 #include "store/dates.h"
 
 namespace store {
 class Database;
 }
 
-namespace dialogs {
+namespace reg {
 
 // The item object of a cheque row: the cheque's columns plus the display texts firma and oznaka.
 struct TCekovi {
@@ -96,4 +96,4 @@ struct ChequeCheckFailure {
 std::optional<ChequeCheckFailure> checkChequeEntry(const ChequeEntryInput& in, double limitMin,
                                                    double limitMax, const QLocale& locale = QLocale());
 
-} // namespace dialogs
+} // namespace reg

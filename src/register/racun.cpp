@@ -1,8 +1,8 @@
-#include "dialogs/racun.h"
+#include "register/racun.h"
 
 #include "store/database.h"
 
-namespace dialogs {
+namespace reg {
 
 QString KontrolniBroj(const QString& x) {
     int r = 0;
@@ -52,4 +52,4 @@ RacunCheck ProveriRacunZaBanku(store::Database& db, std::optional<int> bankId, c
     return NormalizujRacun(s);
 }
 
-} // namespace dialogs
+} // namespace reg

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace app {
+namespace platform {
 
 // A plain UTF-8 "key=value" INI file that keeps its sections and keys in order and
 // every value byte for byte (no quoting, no splitting at commas).
@@ -78,4 +78,4 @@ void writeOptions(IniFile& ini, const Options& o, const QLocale& locale = QLocal
 QString formatDecimal(double v, const QLocale& locale);
 std::optional<double> parseDecimal(const QString& text);
 
-} // namespace app
+} // namespace platform

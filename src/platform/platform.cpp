@@ -1,10 +1,10 @@
-#include "app/platform.h"
+#include "platform/platform.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
 
-namespace app {
+namespace platform {
 
 namespace {
 const QString kUnknown = QStringLiteral("Windows (nepoznato)");
@@ -70,4 +70,4 @@ QString GetWindowsName() {
 
 QString buildBitness() { return QString::number(sizeof(void*) * 8) + QStringLiteral("-bit"); }
 
-} // namespace app
+} // namespace platform
