@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <algorithm>
@@ -15,27 +16,36 @@ QString backupFileName(const QDateTime& when) {
     return QStringLiteral("baza-") + when.toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".db");
 }
 
-QString copyFile(const QString& from, const QString& to) {
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-        return in.errorString();
-    QFile out(to);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return out.errorString();
+namespace {
+
+QString copyContent(QFile& in, QFileDevice& out) {
     char buf[1 << 16];
     for (;;) {
         const qint64 n = in.read(buf, sizeof buf);
         if (n < 0)
             return in.errorString();
         if (n == 0)
-            break;
+            return {};
         if (out.write(buf, n) != n)
             return out.errorString();
     }
-    if (!out.flush())
+}
+
+} // namespace
+
+QString copyFile(const QString& from, const QString& to) {
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        return in.errorString();
+    // Written beside the target and renamed over it when complete: never a half copy.
+    QSaveFile out(to);
+    if (!out.open(QIODevice::WriteOnly))
         return out.errorString();
-    out.close();
-    if (out.error() != QFileDevice::NoError)
+    if (QString err = copyContent(in, out); !err.isEmpty()) {
+        out.cancelWriting();
+        return err;
+    }
+    if (!out.commit())
         return out.errorString();
     return {};
 }
@@ -86,6 +96,30 @@ QString restoreRefusal(const AppDir& dir, const QString& chosen) {
         return QStringLiteral("Izabrani fajl nije baza ovog programa (SQLite baza sa tabelama firme, radnje, "
                               "banke, cekovi i specifikacije). Baza nije vraćena.");
     }
+    return {};
+}
+
+QString restoreDatabase(const AppDir& dir, Database& db, const QString& chosen, int maxCopies) {
+    QFile in(chosen);
+    if (!in.open(QIODevice::ReadOnly))
+        return in.errorString();
+    QSaveFile out(dir.database()); // a temporary file beside baza.db until commit()
+    if (!out.open(QIODevice::WriteOnly))
+        return out.errorString();
+    if (QString err = copyContent(in, out); !err.isEmpty()) {
+        out.cancelWriting();
+        return err;
+    }
+    if (in.size() != out.size()) {
+        out.cancelWriting();
+        return QStringLiteral("Kopija nije cela (pročitano %1 od %2 bajtova).").arg(out.size()).arg(in.size());
+    }
+    in.close();
+
+    BackupDatabase(dir, maxCopies);
+    db.close();
+    if (!out.commit())
+        return out.errorString();
     return {};
 }
 

@@ -1,11 +1,14 @@
 #include "store/backup.h"
 #include "store/database.h"
+#include "store/newdb.h"
 #include "support/fixture.h"
 #include "support/seed.h"
 
 #include <QDir>
 #include <QFile>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using testing_support::TempApp;
 
@@ -101,6 +104,83 @@ TEST(Restore, RefusesWhatMustNotReplaceTheRegister) {
     EXPECT_FALSE(store::restoreRefusal(app.dir(), app.dir().database()).isEmpty());
     EXPECT_FALSE(store::restoreRefusal(app.dir(), other.path("nema.db")).isEmpty());
     EXPECT_TRUE(store::restoreRefusal(app.dir(), other.dir().database()).isEmpty());
+}
+
+namespace {
+
+// A register of its own at path holding one firm; padded to at least minBytes.
+void makeRegister(const QString& path, const QString& firm, int minBytes = 0) {
+    store::createDatabase(path);
+    store::Database db(path);
+    testing_support::seedFirm(db, firm);
+    if (minBytes > 0)
+        db.conn().exec("create table padding (b blob); insert into padding values (zeroblob(" +
+                       std::to_string(minBytes) + "))");
+}
+
+QStringList firmNames(const QString& path) {
+    store::Database db(path);
+    auto st = db.query("select naziv from firme");
+    QStringList out;
+    while (st.executeStep())
+        out << QString::fromUtf8(st.getColumn("naziv").getText());
+    return out;
+}
+
+} // namespace
+
+TEST(Restore, TheChosenCopyIsRestoredWhenTheFolderIsAtItsLimit) {
+    // The backup made before the restore prunes the folder oldest first; the chosen copy is the
+    // oldest (with a limit of 1, the only) copy there, and must still reach baza.db.
+    for (int limit : {1, 3}) {
+        TempApp app;
+        makeRegister(app.dir().database() + ".tmp", "Trenutna");
+        QFile::remove(app.dir().database());
+        QFile::rename(app.dir().database() + ".tmp", app.dir().database());
+        QDir().mkpath(app.dir().backups());
+        const QString chosen = app.dir().backups() + "/baza-20200101-000000.db";
+        makeRegister(chosen, "Vraćena");
+        for (int i = 1; i < limit; ++i)
+            makeRegister(app.dir().backups() + QStringLiteral("/baza-2021010%1-000000.db").arg(i), "Druga");
+        const QByteArray wanted = bytes(chosen);
+        const QByteArray current = bytes(app.dir().database());
+
+        store::Database db(app.dir().database());
+        db.conn(); // open while the file is replaced
+        EXPECT_EQ(store::restoreDatabase(app.dir(), db, chosen, limit), QString()) << limit;
+        EXPECT_EQ(bytes(app.dir().database()), wanted) << limit;
+        EXPECT_EQ(firmNames(app.dir().database()), QStringList({"Vraćena"})) << limit;
+        const QStringList left = backups(app);
+        ASSERT_EQ(left.size(), limit) << limit;
+        EXPECT_EQ(bytes(app.dir().backups() + '/' + left.back()), current) << limit; // the register before
+        EXPECT_EQ(QDir(app.dir().dir()).entryList({"baza.db.*"}, QDir::Files), QStringList()) << limit;
+    }
+}
+
+TEST(Restore, AFailedCopyLeavesTheRegisterAsItWas) {
+    TempApp app;
+    TempApp other;
+    makeRegister(other.path("velika.db"), "Vraćena", 512 * 1024);
+    store::Database db(app.dir().database());
+    testing_support::seedFirm(db, "Trenutna");
+    const QByteArray before = bytes(app.dir().database());
+    ASSERT_LT(before.size(), 128 * 1024);
+
+    // Writing past 128 KiB fails in this process, as on a full disk.
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 128 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const QString err = store::restoreDatabase(app.dir(), db, other.path("velika.db"), 20);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(err.isEmpty());
+    EXPECT_EQ(bytes(app.dir().database()), before);
+    EXPECT_EQ(firmNames(app.dir().database()), QStringList({"Trenutna"}));
+    EXPECT_EQ(QDir(app.dir().dir()).entryList({"baza.db.*"}, QDir::Files), QStringList()); // no leftovers
 }
 
 TEST(Integrity, ReportOfAHealthyRegisterAndOfOneWithAMissingBank) {
