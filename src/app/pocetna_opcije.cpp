@@ -1,5 +1,6 @@
 // The "Opcije" page: the options, the printers and papers, backup, restore, integrity.
 #include "app/application.h"
+#include "app/decimaledit.h"
 #include "app/pocetna.h"
 #include "app/printers.h"
 #include "app/ui.h"
@@ -22,8 +23,8 @@ namespace app {
 
 namespace {
 
-QDoubleSpinBox* decimalEdit(QWidget* parent, const char* name, int decimals) {
-    auto* e = new QDoubleSpinBox(parent);
+DecimalEdit* decimalEdit(QWidget* parent, const char* name, int decimals) {
+    auto* e = new DecimalEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
     e->setDecimals(decimals);
     e->setRange(-1e12, 1e12);
@@ -176,8 +177,8 @@ void TPocetna::applyOptions(const platform::Options& o) {
     ProveraBanke->setChecked(o.ProveraBanke);
     SvrhaPl->setText(o.SvrhaPl);
     GrupisanjeSpec->setChecked(o.GrupisanjeSpec);
-    DesnaMarigina->setValue(o.DesnaMarigina);
-    LevaMarigina->setValue(o.LevaMarigina);
+    DesnaMarigina->setExactValue(o.DesnaMarigina);
+    LevaMarigina->setExactValue(o.LevaMarigina);
 
     StampacChange();
     selectIndex(Papir, o.Papir);
@@ -212,8 +213,8 @@ platform::Options TPocetna::currentOptions() const {
     o.ProveraBanke = ProveraBanke->isChecked();
     o.SvrhaPl = SvrhaPl->text();
     o.GrupisanjeSpec = GrupisanjeSpec->isChecked();
-    o.DesnaMarigina = DesnaMarigina->value();
-    o.LevaMarigina = LevaMarigina->value();
+    o.DesnaMarigina = DesnaMarigina->exactValue();
+    o.LevaMarigina = LevaMarigina->exactValue();
     o.MaxBkpBaza = MaxBkpBaza->value();
     o.DaniUpozorenja = DaniUpozorenja->value();
     return o;
@@ -257,9 +258,7 @@ void TPocetna::RestoreBackupClick() {
                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning) != QMessageBox::Yes)
         return;
 
-    store::BackupDatabase(dir_, MaxBkpBaza->value());
-    db_.close();
-    if (const QString err = store::copyFile(*chosen, dir_.database()); !err.isEmpty()) {
+    if (const QString err = store::restoreDatabase(dir_, db_, *chosen, MaxBkpBaza->value()); !err.isEmpty()) {
         ui_.error(QStringLiteral("Greška"), QStringLiteral("Baza nije vraćena:\r\n") + err);
         return;
     }

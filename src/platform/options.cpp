@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 
 namespace platform {
 
@@ -101,10 +102,39 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
     s->entries.push_back(Entry{key, value});
 }
 
+void IniFile::orderKeys(const QString& section, const QStringList& keys) {
+    Section* s = find(section);
+    if (!s)
+        return;
+    auto rank = [&](const Entry& e) {
+        if (e.key.isEmpty())
+            return static_cast<qsizetype>(keys.size());
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            if (e.key.compare(keys[i], Qt::CaseInsensitive) == 0)
+                return i;
+        return static_cast<qsizetype>(keys.size());
+    };
+    std::stable_sort(s->entries.begin(), s->entries.end(),
+                     [&](const Entry& a, const Entry& b) { return rank(a) < rank(b); });
+}
+
+void IniFile::orderSections(const QStringList& names) {
+    auto rank = [&](const Section& s) {
+        if (s.name.isEmpty())
+            return qsizetype(-1);
+        for (qsizetype i = 0; i < names.size(); ++i)
+            if (s.name.compare(names[i], Qt::CaseInsensitive) == 0)
+                return i;
+        return names.size();
+    };
+    std::stable_sort(sections_.begin(), sections_.end(),
+                     [&](const Section& a, const Section& b) { return rank(a) < rank(b); });
+}
+
 QString Options::defaultSvrhaPl() { return QStringLiteral("NAPLAT") + QChar(0x0410) + QStringLiteral(" ČEKOVA GRAĐANA"); }
 
 QString formatDecimal(double v, const QLocale& locale) {
-    QString s = QString::number(v, 'g', QLocale::FloatingPointShortest);
+    QString s = QString::number(v, 'f', QLocale::FloatingPointShortest);
     s.replace('.', locale.decimalPoint());
     return s;
 }
@@ -185,13 +215,17 @@ Options readOptions(const IniFile& ini) {
 }
 
 void writeOptions(IniFile& ini, const Options& o, const QLocale& locale) {
-    auto i = [&](const QString& sec, const char* key, int v) { ini.setValue(sec, QString::fromLatin1(key), QString::number(v)); };
+    // Keys in the order they are written; the file keeps this order, also when it had another.
+    QStringList programKeys, opcijeKeys;
+    auto set = [&](const QString& sec, const char* key, const QString& value) {
+        (sec == kProgram ? programKeys : opcijeKeys) << QString::fromLatin1(key);
+        ini.setValue(sec, QString::fromLatin1(key), value);
+    };
+    auto i = [&](const QString& sec, const char* key, int v) { set(sec, key, QString::number(v)); };
     auto b = [&](const QString& sec, const char* key, bool v) {
-        ini.setValue(sec, QString::fromLatin1(key), v ? QStringLiteral("1") : QStringLiteral("0"));
+        set(sec, key, v ? QStringLiteral("1") : QStringLiteral("0"));
     };
-    auto d = [&](const QString& sec, const char* key, double v) {
-        ini.setValue(sec, QString::fromLatin1(key), formatDecimal(v, locale));
-    };
+    auto d = [&](const QString& sec, const char* key, double v) { set(sec, key, formatDecimal(v, locale)); };
     i(kProgram, "ActivePage", o.ActivePage);
     i(kProgram, "IdFirmeDef", o.IdFirmeDef);
     i(kProgram, "DashboardFirmaId", o.DashboardFirmaId);
@@ -213,12 +247,17 @@ void writeOptions(IniFile& ini, const Options& o, const QLocale& locale) {
     b(kOpcije, "OznakaUPozivu", o.OznakaUPozivu);
     b(kOpcije, "KorekcijaDRealizacije", o.KorekcijaDRealizacije);
     b(kOpcije, "ProveraBanke", o.ProveraBanke);
-    ini.setValue(kOpcije, QStringLiteral("SvrhaPl"), o.SvrhaPl);
+    set(kOpcije, "SvrhaPl", o.SvrhaPl);
     b(kOpcije, "GrupisanjeSpec", o.GrupisanjeSpec);
     d(kOpcije, "DesnaMarigina", o.DesnaMarigina);
     d(kOpcije, "LevaMarigina", o.LevaMarigina);
     i(kOpcije, "MaxBkpBaza", o.MaxBkpBaza);
     i(kOpcije, "DaniUpozorenja", o.DaniUpozorenja);
+
+    // Keys the program does not know follow the known ones in their section.
+    ini.orderKeys(kProgram, programKeys);
+    ini.orderKeys(kOpcije, opcijeKeys);
+    ini.orderSections({kProgram, kOpcije});
 }
 
 } // namespace platform

@@ -21,6 +21,13 @@ public:
     std::optional<QString> value(const QString& section, const QString& key) const;
     void setValue(const QString& section, const QString& key, const QString& value);
 
+    // Puts the keys of section in the given order at its head; its other lines follow in the
+    // order they had.
+    void orderKeys(const QString& section, const QStringList& keys);
+    // Puts the named sections, in the given order, before the other sections (lines before the
+    // first section stay first).
+    void orderSections(const QStringList& names);
+
 private:
     struct Entry {
         QString key;     // empty for a line kept as it is (comment, blank)
@@ -73,8 +80,8 @@ struct Options {
 Options readOptions(const IniFile& ini);
 void writeOptions(IniFile& ini, const Options& o, const QLocale& locale = QLocale());
 
-// Number forms of the file: decimals with the regional separator and no grouping;
-// reading accepts "," and ".".
+// Number forms of the file: decimals as plain numbers with the regional separator, no grouping
+// and never an exponent ("100000", "1234567,89"); reading accepts "," and ".".
 QString formatDecimal(double v, const QLocale& locale);
 std::optional<double> parseDecimal(const QString& text);
 

@@ -97,13 +97,50 @@ TEST(Options, WrittenInOrderAndReadBackByteForByte) {
     EXPECT_EQ(platform::readOptions(IniFile::parse(fresh.serialize())).SvrhaPl, Options::defaultSvrhaPl());
 }
 
-TEST(Options, RewritingKeepsForeignKeysAndUpdatesInPlace) {
-    IniFile ini = IniFile::parse("\xEF\xBB\xBF[Opcije]\r\nNepoznat=x\r\nMaxBkpBaza=5\r\n[Drugo]\r\nk=v\r\n");
+TEST(Options, RewritingWritesTheProgramsOrderAndKeepsForeignKeysAfterTheKnownOnes) {
+    IniFile ini = IniFile::parse("\xEF\xBB\xBF; komentar\r\n[opcije]\r\nNepoznat=x\r\nDaniUpozorenja=3\r\nMaxBkpBaza=5\r\n"
+                                 "CekLimitMax=1\r\n[Drugo]\r\nk=v\r\n[Program]\r\nWS=1\r\nStaro=y\r\nActivePage=2\r\n");
     Options o;
     o.MaxBkpBaza = 9;
     platform::writeOptions(ini, o, QLocale::c());
     const QByteArray text = ini.serialize();
-    EXPECT_TRUE(text.contains("[Opcije]\r\nNepoznat=x\r\nMaxBkpBaza=9\r\n"));
-    EXPECT_TRUE(text.contains("[Drugo]\r\nk=v\r\n"));
+    EXPECT_TRUE(text.startsWith("; komentar\r\n\r\n[Program]\r\nActivePage=0\r\nIdFirmeDef=-1\r\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("AutoFil=1\r\nWS=0\r\nStaro=y\r\n\r\n[opcije]\r\nCekLimitMax=5000\r\nCekLimitMin=500\r\n"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("MaxBkpBaza=9\r\nDaniUpozorenja=7\r\nNepoznat=x\r\n\r\n[Drugo]\r\nk=v\r\n"))
+        << text.toStdString();
     EXPECT_EQ(text.count("MaxBkpBaza="), 1);
+    EXPECT_EQ(text.count("ActivePage="), 1);
+
+    // Written twice, the file stays the same.
+    IniFile again = IniFile::parse(text);
+    platform::writeOptions(again, o, QLocale::c());
+    EXPECT_EQ(again.serialize(), text);
+}
+
+TEST(Options, DecimalsArePlainNumbersWithTheRegionalSeparator) {
+    const QLocale sr(QLocale::Serbian, QLocale::LatinScript, QLocale::Serbia);
+    struct Case {
+        double value;
+        const char* serbian;
+        const char* c;
+    };
+    for (const Case& c : {Case{100000, "100000", "100000"}, Case{1000000, "1000000", "1000000"},
+                          Case{0.5, "0,5", "0.5"}, Case{1234567.89, "1234567,89", "1234567.89"},
+                          Case{5000, "5000", "5000"}, Case{3.5, "3,5", "3.5"}, Case{-12.25, "-12,25", "-12.25"},
+                          Case{1e15, "1000000000000000", "1000000000000000"}}) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(platform::formatDecimal(c.value, sr), c.serbian);
+        EXPECT_EQ(platform::formatDecimal(c.value, QLocale::c()), c.c);
+        for (const QLocale& locale : {sr, QLocale::c()}) {
+            Options o;
+            o.CekLimitMax = c.value;
+            o.LevaMarigina = c.value;
+            IniFile ini;
+            platform::writeOptions(ini, o, locale);
+            const Options back = platform::readOptions(IniFile::parse(ini.serialize()));
+            EXPECT_EQ(back.CekLimitMax, c.value);
+            EXPECT_EQ(back.LevaMarigina, c.value);
+        }
+    }
 }
