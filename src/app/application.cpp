@@ -1,5 +1,7 @@
 #include "app/application.h"
 
+#include "app/ui.h"
+
 #include <QMessageBox>
 #include <exception>
 
@@ -7,11 +9,21 @@ namespace app {
 
 KvartonApplication::KvartonApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
+namespace {
+Ui* errorUi = nullptr;
+}
+
+void setGeneralErrorUi(Ui* ui) { errorUi = ui; }
+Ui* generalErrorUi() { return errorUi; }
+
 void showGeneralError(const QString& text) {
     // A load that failed half-way must not leave the hourglass behind.
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
-    QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(), text);
+    if (errorUi)
+        errorUi->error(QString(), text);
+    else
+        QMessageBox::critical(QApplication::activeWindow(), defaultCaption(QMessageBox::Critical), text);
 }
 
 bool KvartonApplication::notify(QObject* receiver, QEvent* event) {

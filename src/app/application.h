@@ -11,8 +11,13 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// The general error box.
+class Ui;
+
+// The general error box: caption "Greška", the error's own message. It goes through the Ui
+// service of the main window once one is registered (tests answer it from a script).
 void showGeneralError(const QString& text);
+void setGeneralErrorUi(Ui* ui);
+Ui* generalErrorUi();
 
 } // namespace app
 
@@ -23,16 +28,22 @@ namespace app {
 
 // Wraps a handler for connect(): an exception it throws ends the handler, and its message
 // is shown in the general error box instead of ending the program.
+// Runs handler as a connected handler runs: an exception ends it and is shown in the general
+// error box. Returns false when it ended that way.
+inline bool runGuarded(const std::function<void()>& handler) {
+    try {
+        handler();
+        return true;
+    } catch (const std::exception& e) {
+        showGeneralError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        showGeneralError(QStringLiteral("Nepoznata greška."));
+    }
+    return false;
+}
+
 inline auto guarded(std::function<void()> handler) {
-    return [handler = std::move(handler)]() {
-        try {
-            handler();
-        } catch (const std::exception& e) {
-            showGeneralError(QString::fromUtf8(e.what()));
-        } catch (...) {
-            showGeneralError(QStringLiteral("Nepoznata greška."));
-        }
-    };
+    return [handler = std::move(handler)]() { runGuarded(handler); };
 }
 
 } // namespace app

@@ -21,6 +21,6 @@ int main(int argc, char** argv) {
     if (QScreen* screen = QGuiApplication::primaryScreen(); screen && !w.isMaximized())
         w.move(screen->availableGeometry().center() - w.rect().center());
     w.show();
-    w.OnTabChanged();
+    w.FormShow();
     return a.exec();
 }

@@ -39,6 +39,8 @@ const QString kPhone = QStringLiteral("+381 11 123 4567");
 TPocetna::TPocetna(const store::AppDir& dir, Ui& ui, Printers& printers, QWidget* parent)
     : QMainWindow(parent), dir_(dir), ui_(ui), printers_(printers), db_(dir.database()) {
     setObjectName(QStringLiteral("Pocetna"));
+    // The general error box speaks through this window's Ui service.
+    setGeneralErrorUi(&ui_);
     setMinimumSize(840, 600);
     resize(840, 600);
 
@@ -106,7 +108,10 @@ TPocetna::TPocetna(const store::AppDir& dir, Ui& ui, Printers& printers, QWidget
     connect(Stranice, &QTabWidget::currentChanged, this, guarded([this] { OnTabChanged(); }));
 }
 
-TPocetna::~TPocetna() = default;
+TPocetna::~TPocetna() {
+    if (generalErrorUi() == &ui_)
+        setGeneralErrorUi(nullptr);
+}
 
 void TPocetna::buildHeader() {
     Panel1 = new QFrame(this);
@@ -229,12 +234,15 @@ bool TPocetna::startup() {
     db_.CreateIndexes();
     startedUp_ = true;
 
-    // 14. Overview, automatic check, due warning.
-    UcitajFirmePregleda();
-    AutomatskaProveraBaze();
-    UpozorenjeODospecu();
+    // 14. Overview, automatic check, due warning: each under the guard of a handler, so a
+    // register that cannot be read shows its error and the program goes on.
+    runGuarded([this] { UcitajFirmePregleda(); });
+    runGuarded([this] { AutomatskaProveraBaze(); });
+    runGuarded([this] { UpozorenjeODospecu(); });
     return true;
 }
+
+void TPocetna::FormShow() { runGuarded([this] { OnTabChanged(); }); }
 
 void TPocetna::OnTabChanged() {
     if (!startedUp_)

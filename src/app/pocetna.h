@@ -24,6 +24,7 @@ class QTreeWidget;
 
 namespace app {
 
+class DecimalEdit;
 class Printers;
 class Tucitavanje;
 class Ui;
@@ -53,6 +54,8 @@ public:
     // ---- frame ----
     void LoadVersionInfo();
     void OnTabChanged();
+    // The window is shown: OnTabChanged under the guard of a handler.
+    void FormShow();
     void SpeedButton7Click(); // help
     void Label2Click();       // maker's web address
 
@@ -130,8 +133,8 @@ public:
     QLineEdit* SvrhaPl = nullptr;
     QDoubleSpinBox* LimitCekaMax = nullptr;
     QDoubleSpinBox* LimitCekaMin = nullptr;
-    QDoubleSpinBox* DesnaMarigina = nullptr;
-    QDoubleSpinBox* LevaMarigina = nullptr;
+    DecimalEdit* DesnaMarigina = nullptr; // shown "0", the stored decimals kept
+    DecimalEdit* LevaMarigina = nullptr;
     QComboBox* Stampac = nullptr;
     QComboBox* Papir = nullptr;
     QComboBox* StampacVirTip = nullptr;

@@ -255,7 +255,7 @@ void TPocetna::BitBtn2Click() {
         return;
     const QString refusal = reg::deleteFirm(db(), rowId(row));
     if (!refusal.isEmpty()) {
-        ui().error(QStringLiteral("Greška"), refusal);
+        ui().error(QString(), refusal);
         return;
     }
     delete row;
@@ -305,7 +305,7 @@ void TPocetna::BitBtn5Click() {
         return;
     const QString refusal = reg::deleteUnit(db(), rowId(row));
     if (!refusal.isEmpty()) {
-        ui().error(QStringLiteral("Greška"), refusal);
+        ui().error(QString(), refusal);
         return;
     }
     delete row;
@@ -345,7 +345,7 @@ void TPocetna::BitBtn8Click() {
         return;
     const QString refusal = reg::deleteBank(db(), rowId(row));
     if (!refusal.isEmpty()) {
-        ui().error(QStringLiteral("Greška"), refusal);
+        ui().error(QString(), refusal);
         return;
     }
     delete row;

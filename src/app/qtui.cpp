@@ -7,10 +7,22 @@
 
 namespace app {
 
+QString defaultCaption(QMessageBox::Icon icon) {
+    switch (icon) {
+    case QMessageBox::Critical:
+        return QStringLiteral("Greška");
+    case QMessageBox::Warning:
+        return QStringLiteral("Upozorenje");
+    case QMessageBox::Information:
+        return QStringLiteral("Informacija");
+    default:
+        return QApplication::applicationName();
+    }
+}
+
 namespace {
 void box(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text) {
-    QMessageBox mb(icon, caption.isEmpty() ? QApplication::applicationName() : caption, text, QMessageBox::Ok,
-                   parent);
+    QMessageBox mb(icon, captionOr(icon, caption), text, QMessageBox::Ok, parent);
     mb.exec();
 }
 } // namespace
@@ -22,7 +34,7 @@ void QtUi::error(const QString& caption, const QString& text) { box(parent_, QMe
 
 QMessageBox::StandardButton QtUi::ask(const QString& caption, const QString& text,
                                       QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) {
-    QMessageBox mb(icon, caption, text, buttons, parent_);
+    QMessageBox mb(icon, captionOr(icon, caption), text, buttons, parent_);
     return static_cast<QMessageBox::StandardButton>(mb.exec());
 }
 

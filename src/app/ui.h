@@ -8,6 +8,15 @@ class QWidget;
 
 namespace app {
 
+// Captions of message boxes, one rule for the whole program: errors "Greška", warnings
+// "Upozorenje", information "Informacija", a plain message the program's name. A caller names
+// another caption only where the box has one of its own ("Provera", "Vraćanje baze",
+// "Provera baze"); an empty caption means the rule.
+QString defaultCaption(QMessageBox::Icon icon);
+inline QString captionOr(QMessageBox::Icon icon, const QString& caption) {
+    return caption.isEmpty() ? defaultCaption(icon) : caption;
+}
+
 // Every message box, input box, file dialog and modal run goes through this, so that
 // tests can answer them from a script instead of blocking on a window.
 class Ui {

@@ -1,11 +1,14 @@
 #include "platform/options.h"
 #include "platform/platform.h"
+#include "app/decimaledit.h"
 #include "app/pocetna.h"
 #include "store/backup.h"
 #include "support/fixture.h"
 #include "support/seed.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -65,6 +68,29 @@ TEST(Startup, FirstStartOpensOnTheOverviewWithSevenPagesAndABackup) {
     EXPECT_EQ(st.getColumn("n").getInt(), 8);
 }
 
+TEST(Startup, ARegisterThatIsNotADatabaseShowsErrorsAndTheProgramGoesOn) {
+    testing_support::TempApp app(false);
+    writeFile(app.dir().database(), QByteArray("Ovo nije SQLite baza.\n").repeated(200));
+    testing_support::ScriptedUi ui;
+    testing_support::FakePrinters printers;
+    app::TPocetna w(app.dir(), ui, printers);
+    EXPECT_TRUE(w.startup());
+    w.FormShow();
+    for (QWidget* page : {w.TabSheet1, w.TabSheet2, w.TabSheet3, w.TabSheet4}) {
+        ui.clear();
+        w.Stranice->setCurrentWidget(page); // reloads the page under the guard of a handler
+        const auto errors = ui.ofKind("error");
+        ASSERT_FALSE(errors.empty()) << page->objectName().toStdString();
+        const auto& e = errors.front();
+        EXPECT_EQ(e.caption, "Greška");
+        EXPECT_EQ(e.icon, QMessageBox::Critical);
+        EXPECT_TRUE(e.text.contains("not a database")) << e.text.toStdString();
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr); // the hourglass is gone
+    }
+    w.Stranice->setCurrentIndex(0);
+    w.Shutdown();
+}
+
 TEST(Startup, CaptionAndInfoPage) {
     MainWindowFixture f;
     const QString expected = QStringLiteral("KVARTON - v.1.0.0.7  [") + platform::GetWindowsName() + " | " +
@@ -114,6 +140,29 @@ TEST(OptionsPage, ReadAtStartupAndWrittenAtShutdown) {
     EXPECT_EQ(back.IdFirmeDef, 7);
     // The database is not touched at shut-down.
     EXPECT_FALSE(f.db().inTransaction());
+}
+
+TEST(OptionsPage, MarginsKeepTheirDecimals) {
+    MainWindowFixture f;
+    writeFile(f.app.dir().options(), "[Opcije]\r\nDesnaMarigina=3,5\r\nLevaMarigina=2.25\r\nCekLimitMax=100000\r\n");
+    f.window.reset();
+    f.window = std::make_unique<app::TPocetna>(f.app.dir(), f.ui, f.printers);
+    ASSERT_TRUE(f.w().startup());
+    EXPECT_EQ(f.w().DesnaMarigina->text(), "4"); // shown as "0"
+    f.w().Shutdown();
+    const QByteArray text = readAll(f.app.dir().options());
+    EXPECT_TRUE(text.contains("DesnaMarigina=3.5\r\nLevaMarigina=2.25\r\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("CekLimitMax=100000\r\n")) << text.toStdString();
+
+    // A value the person types replaces the stored one.
+    f.window.reset();
+    f.window = std::make_unique<app::TPocetna>(f.app.dir(), f.ui, f.printers);
+    ASSERT_TRUE(f.w().startup());
+    f.w().LevaMarigina->setValue(6);
+    f.w().Shutdown();
+    const platform::Options back = platform::readOptions(platform::IniFile::load(f.app.dir().options()));
+    EXPECT_EQ(back.DesnaMarigina, 3.5);
+    EXPECT_EQ(back.LevaMarigina, 6);
 }
 
 TEST(OptionsPage, PrintersAndPapers) {
@@ -193,6 +242,8 @@ TEST(Restore, CancelNoOrAWrongFileChangeNothing) {
     EXPECT_EQ(f.ui.last().kind, "ask");
     EXPECT_EQ(f.ui.last().caption, "Vraćanje baze");
     EXPECT_EQ(f.ui.last().text, "Izabrana rezervna kopija će zameniti trenutnu bazu. Nastaviti?");
+    EXPECT_EQ(f.ui.last().buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(f.ui.last().icon, QMessageBox::Warning);
 
     EXPECT_EQ(readAll(f.app.dir().database()), before);
     EXPECT_EQ(QDir(f.app.dir().backups()).entryList(QDir::Files).size(), copies);
@@ -212,7 +263,14 @@ TEST(Restore, ReplacesTheRegisterAfterABackupAndEndsTheProgram) {
     f.ui.files.push_back(source.dir().database());
     f.ui.answers.push_back(QMessageBox::Yes);
     f.w().RestoreBackupClick();
+    const auto asked = f.ui.ofKind("ask");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(asked[0].icon, QMessageBox::Warning);
     EXPECT_EQ(f.ui.last().kind, "info");
+    EXPECT_EQ(f.ui.last().caption, "Informacija");
+    EXPECT_EQ(f.ui.last().icon, QMessageBox::Information);
+    EXPECT_EQ(f.ui.last().buttons, QMessageBox::Ok);
     EXPECT_EQ(f.ui.last().text, "Baza je uspešno vraćena. Program će se sada zatvoriti. Ponovo ga pokrenite.");
     EXPECT_TRUE(f.w().restoreEndsProgram);
     EXPECT_EQ(readAll(f.app.dir().database()), readAll(source.dir().database()));

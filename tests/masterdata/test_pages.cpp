@@ -5,6 +5,7 @@
 #include "support/fixture.h"
 #include "support/seed.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <SQLiteCpp/Statement.h>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -301,4 +303,43 @@ TEST(Dialogs, EnterInAFieldMovesOn) {
     EXPECT_TRUE(dlg.isVisible()); // Enter did not close the dialog
     EXPECT_TRUE(ui.shown.empty());
     EXPECT_EQ(dlg.focusWidget(), dlg.mesto);
+}
+
+TEST(Deletion, EveryDeleteAsksProveraWithYesNoAndTheWarningIcon) {
+    MainWindowFixture f;
+    auto& w = f.w();
+    const int firm = seedFirm(f.db(), "F");
+    seedUnit(f.db(), firm, "R");
+    const int bank = seedBank(f.db(), "B");
+    seedCheque(f.db(), {.idFirme = firm, .idBanke = bank, .dospece = QDate::currentDate()});
+    w.LoadFirmList();
+    select(w.ListaFirme, 0);
+    select(w.ListaJedinice, 0);
+    w.LoadBankList();
+    select(w.ListaBanke, 0);
+    w.LoadChequeFilters();
+    w.ListaCekovi->selectAll();
+
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+    };
+    for (const Case& c : {Case{"firm", [&] { w.BitBtn2Click(); }}, Case{"unit", [&] { w.BitBtn5Click(); }},
+                          Case{"bank", [&] { w.BitBtn8Click(); }}, Case{"cheque", [&] { w.BitBtn11Click(); }}}) {
+        f.ui.clear();
+        f.ui.answers = {QMessageBox::No};
+        c.run();
+        ASSERT_EQ(f.ui.shown.size(), 1u) << c.what;
+        const auto& asked = f.ui.last();
+        EXPECT_EQ(asked.kind, QStringLiteral("ask")) << c.what;
+        EXPECT_EQ(asked.caption, QStringLiteral("Provera")) << c.what;
+        EXPECT_EQ(asked.text, QStringLiteral("Sigurno želite obrisati selektovanu stavku?")) << c.what;
+        EXPECT_EQ(asked.buttons, QMessageBox::Yes | QMessageBox::No) << c.what;
+        EXPECT_EQ(asked.icon, QMessageBox::Warning) << c.what;
+    }
+    // Answered No: nothing was deleted.
+    EXPECT_EQ(count(f.db(), "firme"), 1);
+    EXPECT_EQ(count(f.db(), "radnje"), 1);
+    EXPECT_EQ(count(f.db(), "banke"), 1);
+    EXPECT_EQ(count(f.db(), "cekovi"), 1);
 }

@@ -4,14 +4,20 @@
 
 namespace testing_support {
 
-void ScriptedUi::message(const QString& text) { shown.push_back({"message", QString(), text}); }
-void ScriptedUi::info(const QString& c, const QString& t) { shown.push_back({"info", c, t}); }
-void ScriptedUi::warning(const QString& c, const QString& t) { shown.push_back({"warning", c, t}); }
-void ScriptedUi::error(const QString& c, const QString& t) { shown.push_back({"error", c, t}); }
+namespace {
+ScriptedUi::Shown box(const char* kind, QMessageBox::Icon icon, const QString& caption, const QString& text) {
+    return {QString::fromLatin1(kind), app::captionOr(icon, caption), text, QMessageBox::Ok, icon};
+}
+} // namespace
+
+void ScriptedUi::message(const QString& t) { shown.push_back(box("message", QMessageBox::NoIcon, QString(), t)); }
+void ScriptedUi::info(const QString& c, const QString& t) { shown.push_back(box("info", QMessageBox::Information, c, t)); }
+void ScriptedUi::warning(const QString& c, const QString& t) { shown.push_back(box("warning", QMessageBox::Warning, c, t)); }
+void ScriptedUi::error(const QString& c, const QString& t) { shown.push_back(box("error", QMessageBox::Critical, c, t)); }
 
 QMessageBox::StandardButton ScriptedUi::ask(const QString& caption, const QString& text,
-                                            QMessageBox::StandardButtons, QMessageBox::Icon) {
-    shown.push_back({"ask", caption, text});
+                                            QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) {
+    shown.push_back({"ask", app::captionOr(icon, caption), text, buttons, icon});
     if (answers.empty())
         return QMessageBox::No;
     const auto a = answers.front();
@@ -53,6 +59,14 @@ int ScriptedUi::exec(QDialog& dialog) {
     auto f = std::move(dialogs.front());
     dialogs.pop_front();
     return f(dialog);
+}
+
+std::vector<ScriptedUi::Shown> ScriptedUi::ofKind(const QString& kind) const {
+    std::vector<Shown> out;
+    for (const Shown& s : shown)
+        if (s.kind == kind)
+            out.push_back(s);
+    return out;
 }
 
 QStringList ScriptedUi::texts(const QString& kind) const {

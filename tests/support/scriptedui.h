@@ -15,9 +15,11 @@ namespace testing_support {
 class ScriptedUi : public app::Ui {
 public:
     struct Shown {
-        QString kind; // "message", "info", "warning", "error", "ask", "input", "open", "save"
-        QString caption;
+        QString kind;    // "message", "info", "warning", "error", "ask", "input", "open", "save", "exec"
+        QString caption; // as the person sees it (the Ui's caption rule applied)
         QString text;
+        QMessageBox::StandardButtons buttons = QMessageBox::NoButton; // boxes: Ok, or the question's
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
     };
     std::vector<Shown> shown;
 
@@ -41,6 +43,8 @@ public:
     // Texts of the shown messages of one kind ("" = every kind).
     QStringList texts(const QString& kind = QString()) const;
     const Shown& last() const { return shown.back(); }
+    // The shown entries of one kind.
+    std::vector<Shown> ofKind(const QString& kind) const;
     void clear() { shown.clear(); }
 };
 
