@@ -205,10 +205,16 @@ int TAddCek::selectedId(const QComboBox* combo) {
 }
 
 void TAddCek::typedText(QComboBox* combo, const QString& text) {
-    // A typed text that names an entry selects it; any other text leaves no selection.
-    const int i = combo->findText(text, Qt::MatchFixedString);
-    if (i >= 0 && i != combo->currentIndex())
-        combo->setCurrentIndex(i);
+    // A typed text that names an entry selects it; any other text leaves no selection. When the
+    // current entry already shows that text it stays: of two entries with the same name, the
+    // one picked by hand is the one meant.
+    const int current = combo->currentIndex();
+    const bool keep = current >= 0 && combo->itemText(current) == text;
+    if (!keep) {
+        const int i = combo->findText(text, Qt::MatchFixedString);
+        if (i >= 0)
+            combo->setCurrentIndex(i);
+    }
     if (combo == cbFirma)
         firmMaybeChanged();
 }

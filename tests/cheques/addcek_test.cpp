@@ -168,3 +168,34 @@ TEST(AddCek, SearchButtons) {
     d.dlg->SpeedButton4Click();
     EXPECT_EQ(d.dlg->cbBanke->currentIndex(), 0);
 }
+
+TEST(AddCek, TheSecondOfTwoEntriesWithTheSameNameStaysChosen) {
+    // Two shops of one name, one bank listed in two places: the entry picked is the one stored.
+    TempApp app;
+    store::Database db{app.dir().database()};
+    ScriptedUi ui;
+    const int f1 = seedFirm(db, "Prodavnica");
+    const int f2 = seedFirm(db, "Prodavnica");
+    seedUnit(db, f2, "Radnja", "A");
+    const int u2 = seedUnit(db, f2, "Radnja", "B");
+    const int b1 = seedBank(db, "Banka", "160-1-1");
+    const int b2 = seedBank(db, "Banka", "205-1-1");
+    TAddCek dlg(db, ui, {});
+    dlg.setEntries({{"<sve>", -1}, {"Prodavnica", f1}, {"Prodavnica", f2}},
+                   {{"<sve>", -1}, {"Banka", b1}, {"Banka", b2}});
+    dlg.preselectNew(-1, -1, false, QDate(2026, 12, 16));
+
+    dlg.cbFirma->setCurrentIndex(2);
+    ASSERT_EQ(dlg.cbJedinica->count(), 3); // the units of the second firm
+    dlg.cbJedinica->setCurrentIndex(2);
+    dlg.cbBanke->setCurrentIndex(2);
+    const reg::TCekovi v = dlg.values();
+    EXPECT_EQ(v.id_firme, f2);
+    EXPECT_EQ(v.id_radnje, u2);
+    EXPECT_EQ(v.id_banke, b2);
+
+    // Typing a name still selects the first entry of that name.
+    dlg.cbBanke->setEditText("");
+    dlg.cbBanke->setEditText("banka");
+    EXPECT_EQ(TAddCek::selectedId(dlg.cbBanke), b1);
+}
