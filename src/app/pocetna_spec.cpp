@@ -8,6 +8,7 @@
 #include "register/masterdata.h"
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -59,6 +60,9 @@ void TPocetna::buildSpecPage() {
     cbFirmaSpec = filterCombo(group, "cbFirmaSpec");
     cbBankeSpec = filterCombo(group, "cbBankeSpec");
     cbBankePM = filterCombo(group, "cbBankePM");
+    // The drop-downs of the firm and collecting-bank filters are wider than their fields.
+    for (QComboBox* c : {cbFirmaSpec, cbBankePM})
+        c->view()->setMinimumWidth(400);
     SpeedButton6 = searchButton(group, "SpeedButton6");
     SpeedButton8 = searchButton(group, "SpeedButton8");
     SpeedButton9 = searchButton(group, "SpeedButton9");

@@ -4,6 +4,7 @@
 #include "support/fixture.h"
 #include "support/seed.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -212,4 +213,12 @@ TEST(SpecFilter, CombosFollowTheRememberedSelections) {
     EXPECT_EQ(w.cbFirmaSpec->currentIndex(), -1);
     EXPECT_EQ(dialogs::comboId(w.cbFirmaSpec), -1);
     (void)x;
+}
+
+TEST(FilterCombos, DropDownsOfFiveFiltersAre400PixelsWide) {
+    MainWindowFixture f;
+    auto& w = f.w();
+    for (QComboBox* c : {w.cbJedinica, w.cbBankePM, w.cbBanke, w.cbFirma, w.cbFirmaSpec})
+        EXPECT_EQ(c->view()->minimumWidth(), 400) << c->objectName().toStdString();
+    EXPECT_LT(w.cbBankeSpec->view()->minimumWidth(), 400); // the drawee bank keeps the default
 }
