@@ -5,9 +5,11 @@
 #include "store/dates.h"
 #include "store/newdb.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
+#include <numeric>
 #include <random>
-#include <tuple>
 #include <vector>
 
 namespace bench {
@@ -26,7 +28,7 @@ QString drawerAccount(const QString& code, std::mt19937& rng) {
 }
 
 struct Cheque {
-    int firm, unit, bank;
+    int firm, unit, bank; // unit -1: entered without one
     double iznos;
     QDate prijem, dospece;
     QString ser, racun;
@@ -34,11 +36,19 @@ struct Cheque {
 };
 
 struct Spec {
-    int firm, bank, br;
+    int firm = 0, bank = 0, br = 0;
     QDate datum;
     double vrednost = 0;
     int id = 0;
 };
+
+// Picks 0…n-1, the first most often: the weight of k is 1/(k+1)^s.
+std::discrete_distribution<int> zipf(int n, double s) {
+    std::vector<double> w;
+    for (int k = 1; k <= n; ++k)
+        w.push_back(1.0 / std::pow(k, s));
+    return std::discrete_distribution<int>(w.begin(), w.end());
+}
 
 } // namespace
 
@@ -57,16 +67,17 @@ GeneratedRegister generateRegister(const QString& path, const RegisterSize& size
     cheques.reserve(static_cast<size_t>(size.cheques));
     const QDate first = size.today.addYears(-size.years);
     const int span = static_cast<int>(first.daysTo(size.today));
-    std::uniform_int_distribution<int> firmD(0, size.firms - 1), unitD(0, size.unitsPerFirm - 1),
-        bankD(0, size.banks - 1), dayD(0, span), dueD(0, 120), amountD(500, 5000), serD(1000000, 9999999);
+    auto firmD = zipf(size.firms, 0.9), unitD = zipf(size.unitsPerFirm, 0.8), bankD = zipf(size.banks, 1.3);
+    std::uniform_int_distribution<int> dayD(0, span), dueD(0, 120), serD(1000000, 9999999), percentD(0, 99);
+    std::lognormal_distribution<double> amountD(std::log(700.0), 0.8); // added to 500: median about 1200
     for (int b = 0; b < size.banks; ++b)
         codes.push_back(bankCode(b));
     for (int i = 0; i < size.cheques; ++i) {
         Cheque c;
         c.firm = firmD(rng);
-        c.unit = unitD(rng);
+        c.unit = percentD(rng) < 2 ? -1 : unitD(rng);
         c.bank = bankD(rng);
-        c.iznos = amountD(rng) + (i % 4) * 0.25;
+        c.iznos = std::round(500 + amountD(rng)) + (percentD(rng) < 25 ? 0.5 : 0.0);
         c.prijem = first.addDays(dayD(rng));
         c.dospece = c.prijem.addDays(dueD(rng));
         c.ser = QStringLiteral("AB") + QString::number(serD(rng));
@@ -74,29 +85,59 @@ GeneratedRegister generateRegister(const QString& path, const RegisterSize& size
         cheques.push_back(c);
     }
 
-    std::map<std::tuple<int, int, int>, int> groups; // firm, month of due date, bank → spec
-    std::vector<Spec> specs;
+    // The cheques due more than ten days ago went on specifications, save a few: per firm and
+    // drawee bank, in due-date order, batches of 10–60 cheques; a batch is closed early when its
+    // first cheque has waited four months.
     const QDate realizedBefore = size.today.addDays(-10);
-    for (Cheque& c : cheques) {
+    std::uniform_real_distribution<double> unitD01(0, 1);
+    std::uniform_int_distribution<int> batchD(10, 60), lagD(1, 5);
+    std::map<std::pair<int, int>, std::vector<size_t>> byFirmAndBank;
+    for (size_t i = 0; i < cheques.size(); ++i) {
+        const Cheque& c = cheques[i];
         if (c.dospece >= realizedBefore)
             continue;
-        const int month = c.dospece.year() * 12 + c.dospece.month();
-        const auto key = std::make_tuple(c.firm, month, c.bank);
-        auto it = groups.find(key);
-        if (it == groups.end()) {
-            QDate datum = QDate(c.dospece.year(), c.dospece.month(), 1).addMonths(1);
-            if (datum > size.today)
-                datum = size.today;
-            it = groups.emplace(key, static_cast<int>(specs.size())).first;
-            specs.push_back({c.firm, c.bank, 0, datum});
+        if (unitD01(rng) < size.oldUnrealized) {
+            ++out.oldUnrealized;
+            continue;
         }
-        c.spec = it->second;
-        specs[static_cast<size_t>(c.spec)].vrednost += c.iznos;
+        byFirmAndBank[{c.firm, c.bank}].push_back(i);
     }
-    // Numbers per firm, in the order of the groups (month, then bank).
-    std::vector<int> nextBr(static_cast<size_t>(size.firms), 1);
-    for (const auto& [key, index] : groups)
-        specs[static_cast<size_t>(index)].br = nextBr[static_cast<size_t>(std::get<0>(key))]++;
+    std::vector<Spec> specs;
+    std::vector<int> sizes; // cheques per specification
+    for (auto& [key, list] : byFirmAndBank) {
+        std::stable_sort(list.begin(), list.end(),
+                         [&](size_t a, size_t b) { return cheques[a].dospece < cheques[b].dospece; });
+        size_t from = 0;
+        while (from < list.size()) {
+            const size_t target = static_cast<size_t>(batchD(rng));
+            const QDate opened = cheques[list[from]].dospece;
+            size_t to = from;
+            while (to < list.size() && to - from < target && opened.daysTo(cheques[list[to]].dospece) <= 120)
+                ++to;
+            Spec s;
+            s.firm = key.first;
+            s.bank = key.second;
+            s.datum = std::min(cheques[list[to - 1]].dospece.addDays(lagD(rng)), size.today);
+            for (size_t k = from; k < to; ++k) {
+                cheques[list[k]].spec = static_cast<int>(specs.size());
+                s.vrednost += cheques[list[k]].iznos;
+            }
+            sizes.push_back(static_cast<int>(to - from));
+            specs.push_back(s);
+            from = to;
+        }
+    }
+    // Numbers per firm, in the order of the creation dates.
+    {
+        std::vector<size_t> order(specs.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return specs[a].datum < specs[b].datum; });
+        std::vector<int> nextBr(static_cast<size_t>(size.firms), 1);
+        for (size_t i : order)
+            specs[i].br = nextBr[static_cast<size_t>(specs[i].firm)]++;
+    }
 
     db.change([&](SQLite::Database& conn) {
         SQLite::Statement firm(conn, "insert into firme (naziv, adresa, mesto, br_rn, lista_rn, id_rn) "
@@ -148,7 +189,7 @@ GeneratedRegister generateRegister(const QString& path, const RegisterSize& size
             spec.bind(":id_prijemno", bankIds[0]);
             store::bindDate(spec, ":datum", s.datum);
             spec.bind(":vrednost", s.vrednost);
-            store::bindDate(spec, ":dospece", s.datum);
+            store::bindDate(spec, ":dospece", s.datum.addDays(1));
             spec.exec();
             spec.reset();
             s.id = db.lastInsertId();
@@ -160,7 +201,8 @@ GeneratedRegister generateRegister(const QString& path, const RegisterSize& size
                               ":br_rn, :realizovano, :d_realizacije, :id_spec)");
         for (const Cheque& c : cheques) {
             cek.bind(":id_firme", firmIds[static_cast<size_t>(c.firm)]);
-            cek.bind(":id_radnje", unitIds[static_cast<size_t>(c.firm)][static_cast<size_t>(c.unit)]);
+            cek.bind(":id_radnje",
+                     c.unit < 0 ? -1 : unitIds[static_cast<size_t>(c.firm)][static_cast<size_t>(c.unit)]);
             cek.bind(":id_banke", bankIds[static_cast<size_t>(c.bank)]);
             cek.bind(":iznos", c.iznos);
             store::bindDate(cek, ":d_prijema", c.prijem);
@@ -170,7 +212,7 @@ GeneratedRegister generateRegister(const QString& path, const RegisterSize& size
             if (c.spec >= 0) {
                 const Spec& s = specs[static_cast<size_t>(c.spec)];
                 cek.bind(":realizovano", 1);
-                store::bindDate(cek, ":d_realizacije", s.datum);
+                store::bindDate(cek, ":d_realizacije", s.datum.addDays(1)); // the order's due date
                 cek.bind(":id_spec", s.id);
                 ++out.realized;
             } else {
@@ -185,6 +227,28 @@ GeneratedRegister generateRegister(const QString& path, const RegisterSize& size
     db.CreateIndexes();
     out.cheques = size.cheques;
     out.specifications = static_cast<int>(specs.size());
+    if (out.realized > 0) {
+        out.chequesPerSpec = static_cast<double>(out.realized) / out.specifications;
+        std::sort(sizes.rbegin(), sizes.rend());
+        int counted = 0;
+        for (int n : sizes) {
+            counted += n;
+            out.typicalSpec = n;
+            if (2 * counted >= out.realized)
+                break;
+        }
+    }
+    int inLimits = 0;
+    std::vector<int> perBank(static_cast<size_t>(size.banks));
+    for (const Cheque& c : cheques) {
+        inLimits += c.iznos >= 500 && c.iznos <= 5000;
+        ++perBank[static_cast<size_t>(c.bank)];
+    }
+    std::sort(perBank.rbegin(), perBank.rend());
+    out.amountsInLimits = static_cast<double>(inLimits) / std::max(1, size.cheques);
+    out.topBanks =
+        static_cast<double>(std::accumulate(perBank.begin(), perBank.begin() + std::min(5, size.banks), 0)) /
+        std::max(1, size.cheques);
     return out;
 }
 

@@ -1,26 +1,42 @@
 // Times the main jobs of the cheque page on a generated register and sets each beside the
-// bare SQLite work underneath (the same statements through the C library alone).
+// bare SQLite work of the same rows (the same statements through the C library alone), or,
+// for the cost of a list's size, beside the same job on a short list. Every time is the median
+// of several runs; every figure is printed with its ratio, its budget and "ok" or "OVER".
+//
+// kvarton-bench [cheques]    the benchmark (100,000 cheques unless given)
+// kvarton-bench --generate <path> <cheques>    only writes the register (run by the benchmark
+//                                              in a process of its own, so the memory it takes
+//                                              is not counted against the program)
 #include "generator.h"
 
 #include "app/cekovimodel.h"
 #include "app/pocetna.h"
 #include "app/printers.h"
 #include "app/ui.h"
+#include "dialogs/addcek.h"
+#include "dialogs/combos.h"
 #include "register/cekovi.h"
 #include "store/backup.h"
 #include "store/dates.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QProcess>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
-#include <QTreeView>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <string>
@@ -28,12 +44,13 @@
 
 namespace {
 
-// Answers every question with Yes and runs no dialog.
+// Answers every question with Yes; a cheque dialog is filled in with a new cheque and
+// confirmed with its OK button, as a person would.
 class BenchUi : public app::Ui {
 public:
     void message(const QString&) override {}
     void info(const QString&, const QString&) override {}
-    void warning(const QString&, const QString&) override {}
+    void warning(const QString&, const QString& text) override { errors << text; }
     void error(const QString&, const QString& text) override { errors << text; }
     QMessageBox::StandardButton ask(const QString&, const QString&, QMessageBox::StandardButtons,
                                     QMessageBox::Icon) override {
@@ -42,8 +59,25 @@ public:
     std::optional<QString> input(const QString&, const QString&, const QString&) override { return {}; }
     std::optional<QString> openFile(const QString&, const QString&, const QString&) override { return {}; }
     std::optional<QString> saveFile(const QString&, const QString&, const QString&) override { return {}; }
-    int exec(QDialog&) override { return 0; }
+    int exec(QDialog& d) override {
+        auto* dlg = qobject_cast<dialogs::TAddCek*>(&d);
+        if (!dlg)
+            return QDialog::Rejected;
+        dlg->cbFirma->setCurrentIndex(1);
+        if (dlg->cbJedinica->count() > 1)
+            dlg->cbJedinica->setCurrentIndex(1);
+        dlg->cbBanke->setCurrentIndex(1);
+        dlg->iznos->setValue(1500);
+        lastSerial = QStringLiteral("BENCH%1").arg(++entered);
+        dlg->ser_br->setText(lastSerial);
+        dlg->br_rn->setText(QStringLiteral("160-0000000123456-54"));
+        dlg->pPonovo->setChecked(false);
+        dlg->BitBtn1Click();
+        return dlg->result();
+    }
     QStringList errors;
+    int entered = 0;
+    QString lastSerial;
 };
 
 class NoPrinters : public app::Printers {
@@ -61,6 +95,8 @@ double ms(const std::function<void()>& job) {
 }
 
 double median(std::vector<double> v) {
+    if (v.empty())
+        return 0;
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
@@ -75,17 +111,24 @@ public:
         sqlite3_busy_timeout(db_, 5000);
     }
     ~Bare() { sqlite3_close(db_); }
+    Bare(const Bare&) = delete;
+    Bare& operator=(const Bare&) = delete;
     sqlite3_stmt* prepare(const std::string& sql) {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
             throw std::runtime_error(std::string("bare prepare: ") + sqlite3_errmsg(db_));
         return st;
     }
-    void exec(const char* sql) {
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+    void exec(const std::string& sql) {
+        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
             throw std::runtime_error(std::string("bare exec: ") + sqlite3_errmsg(db_));
     }
-    void bindDate(sqlite3_stmt* st, const char* name, const QDate& d) {
+    void step(sqlite3_stmt* st) {
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+            throw std::runtime_error(std::string("bare step: ") + sqlite3_errmsg(db_));
+    }
+    static void bindDate(sqlite3_stmt* st, const char* name, const QDate& d) {
         sqlite3_bind_double(st, sqlite3_bind_parameter_index(st, name), store::toStored(d));
     }
     sqlite3* db_ = nullptr;
@@ -118,27 +161,103 @@ long long stepAll(sqlite3_stmt* st) {
     return sink > 0 ? rows : rows;
 }
 
-QString residentMemory() {
+// Copies a register page by page (SQLite's backup), synced to disk when it returns, so no later
+// commit pays for writing the copy.
+void copyRegister(const QString& from, const QString& to) {
+    sqlite3* src = nullptr;
+    sqlite3* dst = nullptr;
+    sqlite3_open_v2(from.toUtf8().constData(), &src, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(to.toUtf8().constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_busy_timeout(dst, 5000);
+    sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
+    const int rc = b ? sqlite3_backup_step(b, -1) : SQLITE_ERROR;
+    sqlite3_backup_finish(b);
+    const std::string err = sqlite3_errmsg(dst);
+    sqlite3_close(src);
+    sqlite3_close(dst);
+    if (rc != SQLITE_DONE)
+        throw std::runtime_error("copy of the register: " + err);
+}
+
+double residentMiB() {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("n/a");
+        return 0;
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) {
-            const double kb = line.mid(6).trimmed().split(' ').front().toDouble();
-            return QString::number(kb / 1024.0, 'f', 1) + QStringLiteral(" MiB");
-        }
-    return QStringLiteral("n/a");
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+    return 0;
 }
 
-void row(const char* job, double app, double bare, double budget) {
-    const double ratio = app / bare;
-    std::printf("%-44s %10.2f ms %10.2f ms %7.2fx   <= %.1fx  %s\n", job, app, bare, ratio, budget,
-                ratio <= budget ? "ok" : "OVER");
+// Waits for the next paint of a widget: processes events until a paint event has been handled.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget* w) : w_(w) { w_->installEventFilter(this); }
+    ~PaintWatch() override { w_->removeEventFilter(this); }
+    void waitForPaint() {
+        painted_ = false;
+        QElapsedTimer t;
+        t.start();
+        while (!painted_ && t.elapsed() < 2000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::processEvents(QEventLoop::AllEvents); // the rest of that paint's work
+        if (!painted_)
+            throw std::runtime_error("the list was not painted");
+    }
+    // Lets every pending event, layout and paint run (not timed).
+    static void settle() {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            painted_ = true;
+        return false;
+    }
+
+private:
+    QWidget* w_;
+    bool painted_ = false;
+};
+
+int over = 0;
+int figures = 0;
+
+void row(const QString& job, double app, double base, double budget, const char* baseName = "bare") {
+    const double ratio = app / base;
+    const bool ok = ratio <= budget;
+    ++figures;
+    over += !ok;
+    std::printf("%-60s %9.2f ms %9.2f ms %-6s %6.2fx  <= %.2fx  %s\n", qPrintable(job), app, base, baseName,
+                ratio, budget, ok ? "ok" : "OVER");
 }
 
-} // namespace
+void info(const QString& job, double app, const char* note) {
+    std::printf("%-60s %9.2f ms   (%s)\n", qPrintable(job), app, note);
+}
 
-int main(int argc, char** argv) {
+int generateOnly(const QString& path, int cheques) {
+    bench::RegisterSize size;
+    size.cheques = cheques;
+    const bench::GeneratedRegister g = bench::generateRegister(path, size);
+    std::printf("%d %d %d %d %.3f %d %.3f %.3f\n", g.cheques, g.realized, g.oldUnrealized, g.specifications,
+                g.chequesPerSpec, g.typicalSpec, g.amountsInLimits, g.topBanks);
+    return 0;
+}
+
+// The cheque page's filter set to every cheque received from `from` on.
+void listFrom(app::TPocetna& w, const QDate& from) {
+    w.dpOD->setDate(from);
+    w.RefreshChequeList();
+}
+
+std::string deleteSql(const std::vector<int>& ids) {
+    return "DELETE from cekovi where id in (" + reg::idList(ids).toStdString() + ")";
+}
+
+int run(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
@@ -146,27 +265,49 @@ int main(int argc, char** argv) {
 
     bench::RegisterSize size;
     if (argc > 1)
-        size.cheques = std::max(2000, std::atoi(argv[1]));
+        size.cheques = std::max(20000, std::atoi(argv[1]));
+    const int shortList = 1000;
     const int runs = 7;
+    const int entryRuns = 30;
 
     QTemporaryDir tmp;
     const store::AppDir dir(tmp.path());
-    bench::GeneratedRegister gen;
-    const double genMs = ms([&] { gen = bench::generateRegister(dir.database(), size); });
-    std::printf(
-        "KVARTON benchmark: register of %d cheques (%d realized, %d specifications), %d firms x %d units, "
-        "%d banks; generated in %.0f ms\n",
-        gen.cheques, gen.realized, gen.specifications, size.firms, size.unitsPerFirm, size.banks, genMs);
+    {
+        QProcess gen;
+        QElapsedTimer t;
+        t.start();
+        gen.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--generate"), dir.database(), QString::number(size.cheques)});
+        if (!gen.waitForFinished(600000) || gen.exitCode() != 0) {
+            std::fprintf(stderr, "generating the register failed\n%s",
+                         gen.readAllStandardError().constData());
+            return 2;
+        }
+        const QList<QByteArray> g = gen.readAllStandardOutput().trimmed().split(' ');
+        if (g.size() < 8)
+            return 2;
+        std::printf(
+            "KVARTON benchmark: a register of %s cheques (%s realized, %s unrealized and due over ten days "
+            "ago)\n  %d firms x %d units, %d banks (the five busiest draw %.0f%% of the cheques), amounts "
+            "500-5000 in %.1f%%,\n  %s specifications of %.1f cheques on average (half of the realized "
+            "cheques on specifications of %d or more); generated in %.1f s\n",
+            g[0].constData(), g[1].constData(), g[2].constData(), size.firms, size.unitsPerFirm, size.banks,
+            100 * g[7].toDouble(), 100 * g[6].toDouble(), g[3].constData(), g[4].toDouble(), g[5].toInt(),
+            static_cast<double>(t.elapsed()) / 1000);
+    }
 
     BenchUi ui;
     NoPrinters printers;
     app::TPocetna w(dir, ui, printers);
     if (!w.startup())
         return 1;
+    w.resize(1024, 720);
     w.show();
     w.Stranice->setCurrentWidget(w.TabSheet3); // the cheque page with its default filter
     QApplication::processEvents();
-    const QString rssBefore = residentMemory();
+    const double rssPage = residentMiB();
+    PaintWatch paint(w.ListaCekovi->viewport());
+    auto& model = *w.ListaCekoviModel;
 
     // The whole register in the list.
     w.AutoFil->setChecked(false);
@@ -177,47 +318,58 @@ int main(int argc, char** argv) {
     w.Realizovani->setChecked(false);
 
     Bare bare(dir.database());
-    std::printf("\n%-44s %13s %13s %8s   %s\n", "job (median of 7)", "program", "bare SQLite", "ratio",
-                "budget");
-
-    // 1. RefreshChequeList over the whole register: query + model fill.
+    // The received date from which the list holds the short list's rows.
+    QDate shortFrom;
     {
-        reg::ChequeFilter f;
-        f.samoNerealizovani = false;
-        f.prijemOd = w.dpOD->date();
-        f.prijemDo = w.dpDO->date();
-        f.dospeceOd = w.ddOD->date();
-        f.dospeceDo = w.ddDO->date();
-        sqlite3_stmt* st = bare.prepare(reg::chequeListSql(f));
-        bare.bindDate(st, ":dpOD", f.prijemOd);
-        bare.bindDate(st, ":dpDO", f.prijemDo);
-        bare.bindDate(st, ":ddOD", f.dospeceOd);
-        bare.bindDate(st, ":ddDO", f.dospeceDo);
+        sqlite3_stmt* st =
+            bare.prepare("select d_prijema from cekovi order by d_prijema desc limit 1 offset " +
+                         std::to_string(shortList - 1));
+        if (sqlite3_step(st) == SQLITE_ROW)
+            shortFrom = store::toQDate(sqlite3_column_double(st, 0) - store::kJulianOffset);
+        sqlite3_finalize(st);
+    }
+
+    std::printf("\n%-60s %12s %12s %-6s %7s  %s\n",
+                qPrintable(QStringLiteral("job (medians of %1 runs, entering %2)").arg(runs).arg(entryRuns)),
+                "program", "compared", "with", "ratio", "budget");
+
+    // The list's query for the whole register, as the program runs it.
+    reg::ChequeFilter all;
+    all.samoNerealizovani = false;
+    all.prijemOd = w.dpOD->date();
+    all.prijemDo = w.dpDO->date();
+    all.dospeceOd = w.ddOD->date();
+    all.dospeceDo = w.ddDO->date();
+    auto listStatement = [&all](Bare& b) {
+        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(b.prepare(reg::chequeListSql(all)),
+                                                                 &sqlite3_finalize);
+        Bare::bindDate(st.get(), ":dpOD", all.prijemOd);
+        Bare::bindDate(st.get(), ":dpDO", all.prijemDo);
+        Bare::bindDate(st.get(), ":ddOD", all.dospeceOd);
+        Bare::bindDate(st.get(), ":ddDO", all.dospeceDo);
+        return st;
+    };
+
+    // 1. RefreshChequeList over the whole register: the query and the list filled.
+    {
+        auto list = listStatement(bare);
+        sqlite3_stmt* st = list.get();
         std::vector<double> appT, bareT;
-        w.RefreshChequeList(); // warm the page cache
+        w.RefreshChequeList(); // warms the page cache
         stepAll(st);
         for (int i = 0; i < runs; ++i) {
             appT.push_back(ms([&] { w.RefreshChequeList(); }));
             bareT.push_back(ms([&] { stepAll(st); }));
         }
-        sqlite3_finalize(st);
-        char label[64];
-        std::snprintf(label, sizeof label, "RefreshChequeList, %d rows", w.ListaCekoviModel->rowCount());
-        row(label, median(appT), median(bareT), 2.0);
+        row(QStringLiteral("RefreshChequeList, %1 rows").arg(model.rowCount()), median(appT), median(bareT),
+            1.5);
     }
-    QApplication::processEvents();
-    const QString rssList = residentMemory();
+    PaintWatch::settle();
+    const double rssList = residentMiB();
 
-    // 2. Entering one cheque: insert + read-back + row append.
+    // 2. Entering a cheque through its handler: the dialog (filled in by the Ui service), the
+    // insert and read-back, the new row appended, selected and scrolled to; then the next paint.
     {
-        reg::TCekovi proto;
-        proto.id_firme = 1;
-        proto.id_radnje = 1;
-        proto.id_banke = 1;
-        proto.iznos = 1500;
-        proto.d_prijema = proto.d_dospeca = store::fromQDate(QDate::currentDate());
-        proto.ser_br = QStringLiteral("BENCH");
-        proto.br_rn = QStringLiteral("160-0000000123456-54");
         sqlite3_stmt* ins = bare.prepare(
             "INSERT INTO cekovi (id_firme,id_radnje,id_banke,iznos,d_prijema,d_dospeca,ser_br,br_rn)\n"
             "VALUES (:id_firme,:id_radnje,:id_banke,:iznos,:d_prijema,:d_dospeca,:ser_br,:br_rn)");
@@ -225,108 +377,224 @@ int main(int argc, char** argv) {
             bare.prepare("select id,(select naziv from firme where id=C.id_firme) as firma,\n"
                          "(select oznaka from radnje where id=C.id_radnje) as oznaka\n"
                          "from cekovi C order by ID DESC limit 1");
-        std::vector<double> appT, bareT;
-        for (int i = 0; i < 3 * runs; ++i) {
-            appT.push_back(ms([&] {
-                reg::TCekovi c = proto;
-                reg::insertCheque(w.db(), c);
-                w.ListaCekoviModel->append(c);
-            }));
-            bareT.push_back(ms([&] {
-                bare.exec("BEGIN IMMEDIATE");
-                sqlite3_bind_int(ins, 1, 1);
-                sqlite3_bind_int(ins, 2, 1);
-                sqlite3_bind_int(ins, 3, 1);
-                sqlite3_bind_double(ins, 4, 1500);
-                sqlite3_bind_double(ins, 5, store::toStored(QDate::currentDate()));
-                sqlite3_bind_double(ins, 6, store::toStored(QDate::currentDate()));
-                sqlite3_bind_text(ins, 7, "BENCH", -1, SQLITE_STATIC);
-                sqlite3_bind_text(ins, 8, "160-0000000123456-54", -1, SQLITE_STATIC);
-                sqlite3_step(ins);
-                sqlite3_reset(ins);
-                bare.exec("COMMIT");
-                stepAll(back);
-            }));
+        int bareSerial = 0;
+        auto bareEntry = [&] {
+            const std::string ser = "BARE" + std::to_string(++bareSerial);
+            bare.exec("BEGIN IMMEDIATE");
+            sqlite3_bind_int(ins, 1, 1);
+            sqlite3_bind_int(ins, 2, 1);
+            sqlite3_bind_int(ins, 3, 1);
+            sqlite3_bind_double(ins, 4, 1500);
+            sqlite3_bind_double(ins, 5, store::toStored(QDate::currentDate()));
+            sqlite3_bind_double(ins, 6, store::toStored(QDate::currentDate()));
+            sqlite3_bind_text(ins, 7, ser.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(ins, 8, "160-0000000123456-54", -1, SQLITE_STATIC);
+            bare.step(ins);
+            sqlite3_reset(ins);
+            stepAll(back);
+            bare.exec("COMMIT");
+        };
+        struct Entry {
+            std::vector<double> handler, withPaint;
+        } longList, shortListT;
+        std::vector<double> bareT;
+        int longRows = 0, shortRows = 0;
+        auto enter = [&](Entry& e) {
+            QElapsedTimer t;
+            t.start();
+            w.BitBtn10Click();
+            e.handler.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+            paint.waitForPaint();
+            e.withPaint.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+        };
+        // The dialog alone, made, filled in and closed as the handler does, nothing stored.
+        std::vector<double> dialogT;
+        const dialogs::TAddCek::Settings settings{w.ProveraBanke->isChecked(), w.LimitCekaMin->value(),
+                                                  w.LimitCekaMax->value()};
+        for (int i = 0; i <= entryRuns; ++i) {
+            const double t = ms([&] {
+                dialogs::TAddCek dlg(w.db(), ui, settings, &w);
+                dlg.setWindowTitle(QStringLiteral("Unos novog čeka"));
+                dlg.setEntries(dialogs::comboEntries(w.cbFirma), dialogs::comboEntries(w.cbBanke));
+                dlg.preselectNew(w.IdFirmeDef, w.IdJediniceDef, w.pPonovoDef, QDate::currentDate());
+                ui.exec(dlg);
+                (void)dlg.values();
+            });
+            if (i > 0) // the first one makes what Qt keeps for later dialogs
+                dialogT.push_back(t);
+        }
+        // Rounds that alternate the long and the short list, so a drift of the disk's speed
+        // falls on both.
+        const int rounds = 5, perRound = entryRuns / rounds;
+        for (int round = 0; round < rounds; ++round) {
+            listFrom(w, QDate(1990, 1, 1));
+            PaintWatch::settle();
+            longRows = model.rowCount();
+            enter(longList); // not counted: the first entry after a reload
+            longList.handler.pop_back();
+            longList.withPaint.pop_back();
+            bareEntry();
+            for (int i = 0; i < perRound; ++i) {
+                enter(longList);
+                bareT.push_back(ms(bareEntry));
+            }
+            listFrom(w, shortFrom);
+            PaintWatch::settle();
+            shortRows = model.rowCount();
+            enter(shortListT);
+            shortListT.handler.pop_back();
+            shortListT.withPaint.pop_back();
+            for (int i = 0; i < perRound; ++i)
+                enter(shortListT);
         }
         sqlite3_finalize(ins);
         sqlite3_finalize(back);
-        row("Entering a cheque (insert, read-back, row)", median(appT), median(bareT), 1.5);
-        // The view lays its rows out again at the next paint, after the handler has returned.
-        std::vector<double> paint;
-        for (int i = 0; i < runs; ++i) {
-            reg::TCekovi c = proto;
-            reg::insertCheque(w.db(), c);
-            w.ListaCekoviModel->append(c);
-            paint.push_back(ms([] { QApplication::processEvents(); }));
-        }
-        std::printf("%-44s %10.2f ms   (list view relayout and paint after the handler; no budget)\n",
-                    "  Next paint of the list after an append", median(paint));
+        if (model.cellText(model.rowCount() - 1, 1) != ui.lastSerial)
+            throw std::runtime_error("the entered cheque is not the list's last row");
+        row(QStringLiteral("Entering a cheque: BitBtn10Click, %1 rows").arg(longRows),
+            median(longList.handler), median(bareT), 1.5);
+        row(QStringLiteral("  the same and the next paint: %1 rows / %2 rows").arg(longRows).arg(shortRows),
+            median(longList.withPaint), median(shortListT.withPaint), 1.25, "short");
+        info(QStringLiteral("  BitBtn10Click alone, %1 rows").arg(shortRows), median(shortListT.handler),
+             "for reading the line above; no budget");
+        info(QStringLiteral("  of the handler: the cheque dialog made and closed"), median(dialogT),
+             "TAddCek's own work; no budget");
     }
 
-    // 3. Deleting 1,000 selected cheques (after the confirmation and the backup copy).
+    // 3. Deleting 1,000 unrealized cheques (after the confirmation and the backup copy): the
+    // program on its register, the bare statement on a copy of the same register, the same ids.
     {
-        auto& model = *w.ListaCekoviModel;
-        auto* sm = w.ListaCekovi->selectionModel();
-        // The program deletes unrealized rows from the top of the list; the bare statements delete realized
-        // rows from the bottom of the list, which the program refuses to delete; the work of the statement is
-        // the same.
-        std::vector<int> realizedIds;
-        int unrealized = 0;
-        for (int r = 0; r < model.rowCount(); ++r) {
-            if (model.cheque(r).realizovano)
-                realizedIds.push_back(model.cheque(r).id);
-            else
-                ++unrealized;
-        }
-        const int deleteRuns = std::min(runs, unrealized / 1000);
-        std::vector<double> appT, bareT;
-        std::vector<double> backupT;
-        size_t bareFrom = realizedIds.size();
-        for (int i = 0; i < deleteRuns && bareFrom >= 1000; ++i) {
-            std::vector<int> rows;
-            for (int r = 0; r < model.rowCount() && rows.size() < 1000; ++r)
-                if (!model.cheque(r).realizovano)
-                    rows.push_back(r);
-            QItemSelection sel;
-            for (int r : rows)
-                sel.merge(QItemSelection(model.index(r, 0), model.index(r, 0)), QItemSelectionModel::Select);
-            sm->select(sel, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-            backupT.push_back(ms([&] { store::BackupDatabase(dir, 3); }));
-            appT.push_back(ms([&] { w.DeleteSelectedCheques(); }));
+        listFrom(w, QDate(1990, 1, 1));
+        const QString original = dir.file(QStringLiteral("original.db"));
+        const QString bareCopy = dir.file(QStringLiteral("bare.db"));
+        copyRegister(dir.database(), original);
+        copyRegister(original, bareCopy);
+        Bare bareDel(bareCopy);
 
-            bareFrom -= 1000;
-            std::string sql = "DELETE from cekovi where id in (";
-            for (size_t k = bareFrom; k < bareFrom + 1000; ++k) {
-                if (k > bareFrom)
-                    sql += ',';
-                sql += std::to_string(realizedIds[k]);
+        struct Kind {
+            const char* name;
+            std::function<std::vector<int>()> rows; // rows of the list to delete
+        };
+        auto unrealizedRows = [&] {
+            std::vector<int> rows;
+            for (int r = 0; r < model.rowCount(); ++r)
+                if (!model.realized(r))
+                    rows.push_back(r);
+            return rows;
+        };
+        const Kind kinds[] = {
+            {"contiguous",
+             [&] {
+                 // The first 1,000 adjacent unrealized rows.
+                 std::vector<int> run;
+                 for (int r = 0; r < model.rowCount() && run.size() < 1000; ++r) {
+                     if (model.realized(r))
+                         run.clear();
+                     else
+                         run.push_back(r);
+                 }
+                 return run;
+             }},
+            {"scattered",
+             [&] {
+                 // One unrealized row near each thousandth of the list.
+                 const std::vector<int> candidates = unrealizedRows();
+                 std::vector<int> picked;
+                 const int n = model.rowCount();
+                 auto it = candidates.begin();
+                 for (int i = 0; i < 1000 && it != candidates.end(); ++i) {
+                     it = std::lower_bound(it, candidates.end(),
+                                           static_cast<int>(static_cast<long long>(i) * n / 1000));
+                     if (it == candidates.end())
+                         break;
+                     picked.push_back(*it++);
+                 }
+                 return picked;
+             }},
+        };
+        std::vector<double> backupT;
+        for (const Kind& kind : kinds) {
+            std::vector<double> appT, bareT;
+            int runsOfRows = 0, listRows = 0;
+            for (int i = 0; i < runs; ++i) {
+                copyRegister(original, dir.database());
+                copyRegister(original, bareCopy);
+                listFrom(w, QDate(1990, 1, 1));
+                PaintWatch::settle();
+                listRows = model.rowCount();
+                const std::vector<int> rows = kind.rows();
+                if (rows.size() != 1000)
+                    throw std::runtime_error("fewer than 1,000 unrealized cheques to delete");
+                std::vector<int> ids;
+                QItemSelection sel;
+                runsOfRows = 0;
+                for (size_t k = 0; k < rows.size(); ++k) {
+                    ids.push_back(model.chequeId(rows[k]));
+                    if (k == 0 || rows[k] != rows[k - 1] + 1) {
+                        ++runsOfRows;
+                        sel.append(QItemSelectionRange(model.index(rows[k], 0), model.index(rows[k], 8)));
+                    } else {
+                        sel.last() = QItemSelectionRange(sel.last().topLeft(), model.index(rows[k], 8));
+                    }
+                }
+                w.ListaCekovi->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
+                // The bare side reads the same list first, as the program has.
+                stepAll(listStatement(bareDel).get());
+                PaintWatch::settle();
+
+                backupT.push_back(ms([&] { store::BackupDatabase(dir, 3); }));
+                appT.push_back(ms([&] {
+                    w.DeleteSelectedCheques();
+                    paint.waitForPaint();
+                }));
+                if (model.rowCount() != listRows - 1000 || !ui.errors.isEmpty())
+                    throw std::runtime_error("the program did not delete the 1,000 cheques");
+                const std::string sql = deleteSql(ids);
+                bareT.push_back(ms([&] {
+                    bareDel.exec("BEGIN IMMEDIATE");
+                    bareDel.exec(sql);
+                    bareDel.exec("COMMIT");
+                }));
+                if (sqlite3_changes(bareDel.db_) != 1000)
+                    throw std::runtime_error("the bare statement did not delete the 1,000 cheques");
             }
-            sql += ")";
-            bareT.push_back(ms([&] {
-                bare.exec("BEGIN IMMEDIATE");
-                bare.exec(sql.c_str());
-                bare.exec("COMMIT");
-            }));
+            row(QStringLiteral("Deleting 1,000 cheques %1 (%2 %3) + next paint")
+                    .arg(QString::fromLatin1(kind.name))
+                    .arg(runsOfRows)
+                    .arg(runsOfRows == 1 ? QStringLiteral("range") : QStringLiteral("ranges")),
+                median(appT), median(bareT), 1.5);
         }
-        if (appT.empty()) {
-            std::printf(
-                "Deleting 1,000 selected cheques: fewer than 1,000 unrealized cheques in the register\n");
-        } else {
-            char label[64];
-            std::snprintf(label, sizeof label, "Deleting 1,000 selected cheques (median of %d)",
-                          static_cast<int>(appT.size()));
-            row(label, median(appT), median(bareT), 1.5);
-        }
-        if (!backupT.empty())
-            std::printf("%-44s %10.2f ms   (the backup copy made before every delete; no budget)\n",
-                        "  BackupDatabase before the delete", median(backupT));
+        info(QStringLiteral("  BackupDatabase before each delete"), median(backupT),
+             "the copy every deletion starts with; no budget");
     }
 
-    std::printf("\nResident memory: %s on the cheque page with the default filter, %s with all %d cheques "
-                "in the list\n",
-                qPrintable(rssBefore), qPrintable(rssList), gen.cheques);
+    // 4. Memory.
+    ++figures;
+    const bool memoryOk = rssList <= 90;
+    over += !memoryOk;
+    std::printf(
+        "\nResident memory: %.1f MiB on the cheque page with the default filter, %.1f MiB with all %d "
+        "cheques listed   <= 90 MiB  %s\n",
+        rssPage, rssList, size.cheques, memoryOk ? "ok" : "OVER");
     if (!ui.errors.isEmpty())
         std::printf("Unexpected messages shown: %lld, first: %s\n", static_cast<long long>(ui.errors.size()),
                     qPrintable(ui.errors.front()));
-    return 0;
+    std::printf("%s\n",
+                over ? qPrintable(QStringLiteral("%1 of %2 figures over budget").arg(over).arg(figures))
+                     : qPrintable(QStringLiteral("All %1 figures within budget").arg(figures)));
+    return 0; // a report, not a gate: the budgets are read from the figures above
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--generate")
+        return generateOnly(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kvarton-bench: %s\n", e.what());
+        return 2;
+    }
 }

@@ -3,7 +3,7 @@
 #include "store/format.h"
 
 #include <QHeaderView>
-#include <QTreeView>
+#include <QItemSelectionModel>
 #include <algorithm>
 
 namespace app {
@@ -27,34 +27,63 @@ ChequeListModel::ChequeListModel(std::vector<Column> columns, QObject* parent)
     : QAbstractTableModel(parent), columns_(std::move(columns)) {}
 
 int ChequeListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(order_.size());
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
 int ChequeListModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(columns_.size());
 }
 
+QString ChequeListModel::poolText(quint32 from, quint32 size) const {
+    return size == 0 ? QString() : QString::fromUtf16(chars_.data() + from, static_cast<qsizetype>(size));
+}
+
+QString ChequeListModel::serBr(int row) const {
+    const Row& r = at(row);
+    return poolText(r.texts, r.serBrSize);
+}
+
+reg::TCekovi ChequeListModel::cheque(int row) const {
+    const Row& r = at(row);
+    reg::TCekovi c;
+    c.id = r.id;
+    c.d_realizacije = r.d_realizacije;
+    c.d_prijema = r.d_prijema;
+    c.d_dospeca = r.d_dospeca;
+    c.iznos = r.iznos;
+    c.id_firme = r.id_firme;
+    c.id_spec = r.id_spec;
+    c.id_radnje = r.id_radnje;
+    c.id_banke = r.id_banke;
+    c.ser_br = poolText(r.texts, r.serBrSize);
+    c.firma = names_[static_cast<size_t>(r.firma)];
+    c.oznaka = names_[static_cast<size_t>(r.oznaka)];
+    c.br_rn = poolText(r.texts + r.serBrSize, r.brRnSize);
+    c.realizovano = r.realizovano;
+    return c;
+}
+
 QString ChequeListModel::cellText(int row, int column) const {
-    const reg::TCekovi& c = cheque(row);
+    const Row& r = at(row);
     switch (columns_[static_cast<size_t>(column)].field) {
     case Field::Broj:
-        return QString::number(number(row)) + QLatin1Char('.');
+        return QString::number(r.number) + QLatin1Char('.');
     case Field::SerBr:
-        return c.ser_br;
+        return poolText(r.texts, r.serBrSize);
     case Field::BrRn:
-        return c.br_rn;
+        return poolText(r.texts + r.serBrSize, r.brRnSize);
     case Field::Firma:
-        return c.firma;
+        return names_[static_cast<size_t>(r.firma)];
     case Field::Oznaka:
-        return c.oznaka;
+        return names_[static_cast<size_t>(r.oznaka)];
     case Field::DPrijema:
-        return store::formatDate(c.d_prijema);
+        return store::formatDate(r.d_prijema);
     case Field::DDospeca:
-        return store::formatDate(c.d_dospeca);
+        return store::formatDate(r.d_dospeca);
     case Field::Iznos:
-        return store::formatAmount(c.iznos, locale_);
+        return store::formatAmount(r.iznos, locale_);
     case Field::Realizovano:
-        return c.realizovano ? QStringLiteral("(x)") : QStringLiteral("(  )");
+        return r.realizovano ? QStringLiteral("(x)") : QStringLiteral("(  )");
     }
     return QString();
 }
@@ -79,78 +108,175 @@ QVariant ChequeListModel::headerData(int section, Qt::Orientation orientation, i
     return {};
 }
 
-void ChequeListModel::setRows(std::vector<reg::TCekovi> rows) {
+int ChequeListModel::intern(const QString& name) {
+    auto it = nameIndex_.constFind(name);
+    if (it != nameIndex_.cend())
+        return *it;
+    const int i = static_cast<int>(names_.size());
+    names_.push_back(name);
+    nameIndex_.insert(name, i);
+    return i;
+}
+
+ChequeListModel::Row ChequeListModel::makeRow(const reg::TCekovi& c, int number) {
+    Row r{};
+    r.d_realizacije = c.d_realizacije;
+    r.d_prijema = c.d_prijema;
+    r.d_dospeca = c.d_dospeca;
+    r.iznos = c.iznos;
+    r.id = c.id;
+    r.id_firme = c.id_firme;
+    r.id_spec = c.id_spec;
+    r.id_radnje = c.id_radnje;
+    r.id_banke = c.id_banke;
+    r.number = number;
+    r.firma = intern(c.firma);
+    r.oznaka = intern(c.oznaka);
+    r.texts = static_cast<quint32>(chars_.size());
+    r.serBrSize = static_cast<quint32>(c.ser_br.size());
+    r.brRnSize = static_cast<quint32>(c.br_rn.size());
+    const auto* ser = reinterpret_cast<const char16_t*>(c.ser_br.constData());
+    const auto* rn = reinterpret_cast<const char16_t*>(c.br_rn.constData());
+    chars_.insert(chars_.end(), ser, ser + c.ser_br.size());
+    chars_.insert(chars_.end(), rn, rn + c.br_rn.size());
+    r.realizovano = c.realizovano;
+    return r;
+}
+
+void ChequeListModel::releaseAll() {
+    rows_ = {};
+    chars_ = {};
+    names_ = {};
+    nameIndex_ = {};
+}
+
+void ChequeListModel::fill(const std::function<void(const RowSink&)>& source) {
+    // The reset ends however source ends, so the views never see a half-made change.
+    struct Reset {
+        ChequeListModel* m;
+        ~Reset() { m->endResetModel(); }
+    };
     beginResetModel();
+    Reset reset{this};
+    releaseAll();
     locale_ = QLocale();
-    store_ = std::move(rows);
-    const int n = static_cast<int>(store_.size());
-    numbers_.resize(static_cast<size_t>(n));
-    order_.resize(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        numbers_[static_cast<size_t>(i)] = i + 1;
-        order_[static_cast<size_t>(i)] = i;
-    }
-    endResetModel();
+    source(
+        [this](const reg::TCekovi& c) { rows_.push_back(makeRow(c, static_cast<int>(rows_.size()) + 1)); });
+}
+
+void ChequeListModel::setRows(const std::vector<reg::TCekovi>& rows) {
+    fill([&rows](const RowSink& add) {
+        for (const reg::TCekovi& c : rows)
+            add(c);
+    });
 }
 
 void ChequeListModel::clear() {
     beginResetModel();
-    store_ = {};
-    numbers_ = {};
-    order_.clear();
-    order_.shrink_to_fit();
+    releaseAll();
     endResetModel();
 }
 
 int ChequeListModel::append(const reg::TCekovi& c) {
     const int row = rowCount();
     beginInsertRows(QModelIndex(), row, row);
-    store_.push_back(c);
-    numbers_.push_back(row + 1);
-    order_.push_back(static_cast<int>(store_.size()) - 1);
+    rows_.push_back(makeRow(c, row + 1));
     endInsertRows();
     return row;
 }
 
 void ChequeListModel::rewrite(int row, const reg::TCekovi& c) {
-    store_[slot(row)] = c;
+    // The old texts stay unused in the pool until the list is emptied or filled again.
+    rows_[static_cast<size_t>(row)] = makeRow(c, at(row).number);
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
-void ChequeListModel::removeRowsAt(std::vector<int> rows) {
+void ChequeListModel::removeRowsAt(std::vector<int> rows, QItemSelectionModel* selection) {
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    // Contiguous runs, from the last to the first, so earlier row numbers stay valid.
-    size_t end = rows.size();
-    while (end > 0) {
-        size_t begin = end - 1;
-        while (begin > 0 && rows[begin - 1] == rows[begin] - 1)
-            --begin;
-        const int first = rows[begin], last = rows[end - 1];
-        beginRemoveRows(QModelIndex(), first, last);
-        for (int r = first; r <= last; ++r)
-            store_[slot(r)] = reg::TCekovi();
-        order_.erase(order_.begin() + first, order_.begin() + last + 1);
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [this](int r) { return r < 0 || r >= rowCount(); }),
+               rows.end());
+    if (rows.empty())
+        return;
+    const int first = rows.front();
+    if (rows.size() == 1) {
+        beginRemoveRows(QModelIndex(), first, first);
+        rows_.erase(rows_.begin() + first);
         endRemoveRows();
-        end = begin;
+    } else {
+        // Several rows: one reset, which costs the views one pass over the list however the
+        // rows lie, where a removal per run of adjacent rows costs a pass per run.
+        // The rows that stay before row r: where r will be when it stays.
+        auto before = [&rows](int r) {
+            return r - static_cast<int>(std::lower_bound(rows.begin(), rows.end(), r) - rows.begin());
+        };
+        auto removed = [&rows](int r) { return std::binary_search(rows.begin(), rows.end(), r); };
+        std::vector<int> keepSelected;
+        int current = -1, currentColumn = 0;
+        if (selection && selection->model() != this)
+            selection = nullptr;
+        if (selection) {
+            for (const QItemSelectionRange& range : selection->selection())
+                for (int r = range.top(); r <= range.bottom(); ++r)
+                    if (!removed(r))
+                        keepSelected.push_back(before(r));
+            const QModelIndex cur = selection->currentIndex();
+            if (cur.isValid() && cur.model() == this) {
+                // A removed current row hands over to the row above it, or below it when none
+                // is above, as a single removal does.
+                current = before(cur.row());
+                if (removed(cur.row()) && current > 0)
+                    --current;
+                currentColumn = cur.column();
+            }
+        }
+
+        beginResetModel();
+        size_t out = static_cast<size_t>(first), next = 0;
+        for (size_t i = static_cast<size_t>(first); i < rows_.size(); ++i) {
+            if (next < rows.size() && static_cast<size_t>(rows[next]) == i)
+                ++next;
+            else
+                rows_[out++] = rows_[i];
+        }
+        rows_.resize(out);
+        endResetModel();
+
+        if (selection) {
+            std::sort(keepSelected.begin(), keepSelected.end());
+            keepSelected.erase(std::unique(keepSelected.begin(), keepSelected.end()), keepSelected.end());
+            QItemSelection kept;
+            const int lastColumn = columnCount() - 1;
+            for (size_t i = 0; i < keepSelected.size();) {
+                size_t j = i + 1;
+                while (j < keepSelected.size() && keepSelected[j] == keepSelected[j - 1] + 1)
+                    ++j;
+                kept.append(
+                    QItemSelectionRange(index(keepSelected[i], 0), index(keepSelected[j - 1], lastColumn)));
+                i = j;
+            }
+            if (!kept.isEmpty())
+                selection->select(kept, QItemSelectionModel::Select);
+            current = std::min(current, rowCount() - 1);
+            if (current >= 0)
+                selection->setCurrentIndex(index(current, currentColumn), QItemSelectionModel::NoUpdate);
+        }
     }
-    if (order_.empty()) {
-        store_.clear();
-        numbers_.clear();
-    }
+    if (rows_.empty())
+        releaseAll();
 }
 
 double ChequeListModel::total() const {
     double sum = 0;
-    for (int i : order_)
-        sum += store_[static_cast<size_t>(i)].iznos;
+    for (const Row& r : rows_)
+        sum += r.iznos;
     return sum;
 }
 
-void ChequeListModel::applyWidths(QTreeView* view) const {
+void ChequeListModel::applyWidths(QHeaderView* header) const {
     for (size_t i = 0; i < columns_.size(); ++i)
         if (columns_[i].width > 0)
-            view->header()->resizeSection(static_cast<int>(i), columns_[i].width);
+            header->resizeSection(static_cast<int>(i), columns_[i].width);
 }
 
 } // namespace app

@@ -1,5 +1,6 @@
 #pragma once
 #include <QMainWindow>
+#include <vector>
 
 #include "platform/options.h"
 #include "store/appdir.h"
@@ -19,6 +20,9 @@ class QSpinBox;
 class QStatusBar;
 class QTabWidget;
 class QToolButton;
+class QAbstractItemView;
+class QAction;
+class QTableView;
 class QTreeView;
 class QTreeWidget;
 
@@ -75,7 +79,7 @@ public:
 
     // Asks "Provera" before a deletion; on Yes makes the backup copy every deletion starts
     // with and returns true.
-    bool confirmDeletion();
+    bool confirmDeletion(const QString& question = QStringLiteral("Sigurno želite obrisati selektovanu stavku?"));
 
     // Remembered selections.
     int IdFirmeDef = -1;
@@ -206,7 +210,7 @@ public:
     QCheckBox* Realizovani = nullptr; // "Prikaži samo nerealizovane"
     QPushButton* SpeedButton1 = nullptr; // "Filter"
     QPushButton* UveziExcel = nullptr;   // "Uvoz Excel"
-    QTreeView* ListaCekovi = nullptr;
+    QTableView* ListaCekovi = nullptr;
     class ChequeListModel* ListaCekoviModel = nullptr;
     QPushButton* BitBtn10 = nullptr; // new
     QPushButton* BitBtn12 = nullptr; // correct
@@ -221,13 +225,17 @@ public:
     void SpeedButton3Click();
     void SpeedButton4Click();
     void ShowChequeSelectionSummary();
-    void ClearListItems(QTreeView* list);
+    // Deselects every row of list and releases its rows (the cheque list and the lists of the
+    // specification page).
+    void ClearListItems(QAbstractItemView* list);
     void ListaCekoviClick();
     void ListaCekoviSelectionChange();
     void ListaCekoviSelectAll();
     void BitBtn10Click();
     void BitBtn12Click();
     void BitBtn11Click();
+    // Selects the row of a cheque just entered and scrolls the list to it.
+    void showNewCheque(int row);
     // Steps of the delete after the confirmation and the backup: refuse the realized rows,
     // delete the others with one statement, remove their rows.
     void DeleteSelectedCheques();
@@ -258,7 +266,46 @@ public:
     void SpeedButton6Click();
     void SpeedButton8Click();
     void SpeedButton9Click();
-    // @@SPEC-MEMBERS@@ (members of this page go here)
+    // The two lists, their buttons and the status line.
+    QTableView* ListaSpecifikacija = nullptr;
+    class SpecListModel* ListaSpecifikacijaModel = nullptr;
+    QTableView* ListaSpecifikacijaCekovi = nullptr;
+    class ChequeListModel* ListaSpecifikacijaCekoviModel = nullptr;
+    QPushButton* BitBtn13 = nullptr; // automatic creation
+    QPushButton* BitBtn14 = nullptr; // delete specifications
+    QPushButton* BitBtn18 = nullptr; // take the selected cheques off
+    QStatusBar* StatusSpec = nullptr;
+    QLabel* StatusSpecPanel = nullptr; // its one panel
+    // The context menu of ListaSpecifikacija: print entries ("all" selects every row first)
+    // and the Wings transfer.
+    QMenu* PopupMenu1 = nullptr;
+    QAction* SpecStampajSve = nullptr;     // Ctrl+S
+    QAction* SpecStampajSelekt = nullptr;
+    QAction* ZbirnaStampajSve = nullptr;   // Ctrl+Z
+    QAction* ZbirnaStampajSelekt = nullptr;
+    QAction* RekapStampajSve = nullptr;
+    QAction* RekapStampajSelekt = nullptr;
+    QAction* VirmaniStampajSve = nullptr;
+    QAction* VirmaniStampajSelekt = nullptr;
+    QAction* WingsTransfer = nullptr;
+    void LoadSpecCheques(int idSpec);
+    void ShowSpecSelectionSummary();
+    void ListaSpecifikacijaSelectionChange();
+    // Alt+A on either list: every row selected, behind the wait window.
+    void SpecListSelectAll(QTableView* list);
+    void BitBtn13Click(); // automatic creation
+    void BitBtn14Click(); // delete the selected specifications
+    void BitBtn18Click(); // take the selected cheques off their specification
+    void WingsTransferClick();
+    // The print commands of the menu; they come with the printing work.
+    void PrintSpecifications() {}
+    void PrintSummarySpecification() {}
+    void PrintRecapitulation() {}
+    void PrintPaymentOrders() {}
+    // Rows selected in a list, in list order.
+    static std::vector<int> selectedRows(const QTableView* list);
+    // Ids of the selected specifications, in list order.
+    std::vector<int> selectedSpecIds() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

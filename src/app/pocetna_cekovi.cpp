@@ -1,7 +1,9 @@
 // The page "Čekovi građana": the cheque filter, the cheque list, entry, correction, deletion.
 #include "app/application.h"
 #include "app/cekovimodel.h"
+#include "app/listview.h"
 #include "app/pocetna.h"
+#include "app/specmodel.h"
 #include "app/ucitavanje.h"
 #include "app/ui.h"
 #include "dialogs/addcek.h"
@@ -23,8 +25,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTableView>
 #include <QToolButton>
-#include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -120,21 +122,16 @@ void TPocetna::buildCekoviPage() {
     UveziExcel->setGeometry(664, 80, 88, 25);
     setHint(UveziExcel, QStringLiteral("Uvoz čekova iz kontrolisanog Excel šablona"));
 
-    // The list and the buttons beside it.
-    ListaCekovi = new QTreeView(p);
+    // The list and the buttons beside it. A table with rows of one fixed height: where a row
+    // lies follows from its number, so appending a row or painting a screenful costs the same
+    // whether the list holds ten rows or a whole register.
+    ListaCekovi = new QTableView(p);
     ListaCekovi->setObjectName(QStringLiteral("ListaCekovi"));
     ListaCekoviModel = new ChequeListModel(ChequeListModel::chequePageColumns(), ListaCekovi);
     ListaCekovi->setModel(ListaCekoviModel);
-    ListaCekovi->setRootIsDecorated(false);
-    ListaCekovi->setItemsExpandable(false);
-    ListaCekovi->setUniformRowHeights(true);
-    ListaCekovi->setAllColumnsShowFocus(true);
-    ListaCekovi->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListaCekovi->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListaCekovi->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListaCekovi->header()->setStretchLastSection(false);
+    setUpList(ListaCekovi, false);
     ListaCekovi->setMinimumHeight(278);
-    ListaCekoviModel->applyWidths(ListaCekovi);
+    ListaCekoviModel->applyWidths(ListaCekovi->horizontalHeader());
     setHint(ListaCekovi,
             QStringLiteral(" Evidencija čekova građana (INS-Novi unos, ENTER-Korekcija, DEL-Brisanje)"));
     ListaCekovi->installEventFilter(this);
@@ -186,8 +183,8 @@ void TPocetna::buildCekoviPage() {
     connect(SpeedButton4, &QToolButton::clicked, this, guarded([this] { SpeedButton4Click(); }));
 
     // The list and its buttons.
-    connect(ListaCekovi, &QTreeView::clicked, this, guarded([this] { ListaCekoviClick(); }));
-    connect(ListaCekovi, &QTreeView::doubleClicked, this, guarded([this] { BitBtn12Click(); }));
+    connect(ListaCekovi, &QAbstractItemView::clicked, this, guarded([this] { ListaCekoviClick(); }));
+    connect(ListaCekovi, &QAbstractItemView::doubleClicked, this, guarded([this] { BitBtn12Click(); }));
     connect(ListaCekovi->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             guarded([this] { ListaCekoviSelectionChange(); }));
     connect(BitBtn10, &QPushButton::clicked, this, guarded([this] { BitBtn10Click(); }));
@@ -257,20 +254,22 @@ void TPocetna::RefreshChequeList() {
     f.dospeceOd = ddOD->date();
     f.dospeceDo = ddDO->date();
 
-    std::vector<TCekovi> rows = reg::loadCheques(db(), f);
+    // The old rows go before the new ones are read, so the two lists never take memory at once.
     ClearListItems(ListaCekovi);
-    ListaCekoviModel->setRows(std::move(rows));
+    ListaCekoviModel->fill([&](const ChequeListModel::RowSink& add) { reg::loadCheques(db(), f, add); });
     StatusCekoviPanel->setText(reg::zeroSelectionSummary());
     if (ListaCekoviModel->rowCount() > 0)
         ListaCekovi->selectionModel()->setCurrentIndex(
             ListaCekoviModel->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-void TPocetna::ClearListItems(QTreeView* list) {
+void TPocetna::ClearListItems(QAbstractItemView* list) {
     if (list->selectionModel())
         list->selectionModel()->clear();
     if (auto* model = qobject_cast<ChequeListModel*>(list->model()))
         model->clear();
+    else if (auto* specs = qobject_cast<SpecListModel*>(list->model()))
+        specs->clear();
 }
 
 std::vector<int> TPocetna::selectedChequeRows() const {
@@ -286,10 +285,8 @@ std::vector<int> TPocetna::selectedChequeRows() const {
 void TPocetna::ShowChequeSelectionSummary() {
     double realized = 0, unrealized = 0;
     const std::vector<int> rows = selectedChequeRows();
-    for (int r : rows) {
-        const TCekovi& c = ListaCekoviModel->cheque(r);
-        (c.realizovano ? realized : unrealized) += c.iznos;
-    }
+    for (int r : rows)
+        (ListaCekoviModel->realized(r) ? realized : unrealized) += ListaCekoviModel->amount(r);
     StatusCekoviPanel->setText(reg::chequeSelectionSummary(static_cast<int>(rows.size()),
                                                                ListaCekoviModel->rowCount(), realized,
                                                                unrealized, ListaCekoviModel->total()));
@@ -329,9 +326,18 @@ void TPocetna::BitBtn10Click() {
         IdJediniceDef = c.id_radnje;
         pPonovoDef = dlg.pPonovo->isChecked();
         reg::insertCheque(db(), c);
-        ListaCekoviModel->append(c);
+        showNewCheque(ListaCekoviModel->append(c));
         again = pPonovoDef;
     }
+}
+
+void TPocetna::showNewCheque(int row) {
+    const QModelIndex index = ListaCekoviModel->index(row, 0);
+    // Lay the list out now, so the scroll range already holds the new row.
+    ListaCekovi->doItemsLayout();
+    ListaCekovi->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                              QItemSelectionModel::Rows);
+    ListaCekovi->scrollTo(index);
 }
 
 void TPocetna::BitBtn12Click() {
@@ -377,11 +383,21 @@ void TPocetna::BitBtn11Click() {
 
 void TPocetna::DeleteSelectedCheques() {
     const std::vector<int> rows = selectedChequeRows();
-    std::vector<const TCekovi*> selected;
-    selected.reserve(rows.size());
-    for (int r : rows)
-        selected.push_back(&ListaCekoviModel->cheque(r));
-    const reg::ChequeDeletion plan = reg::planChequeDeletion(selected);
+    // What the plan reads of a row: its id, whether it is realized and, to name a refused
+    // cheque, its serial number.
+    std::vector<TCekovi> selected(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        TCekovi& c = selected[i];
+        c.id = ListaCekoviModel->chequeId(rows[i]);
+        c.realizovano = ListaCekoviModel->realized(rows[i]);
+        if (c.realizovano)
+            c.ser_br = ListaCekoviModel->serBr(rows[i]);
+    }
+    std::vector<const TCekovi*> plannedRows;
+    plannedRows.reserve(selected.size());
+    for (const TCekovi& c : selected)
+        plannedRows.push_back(&c);
+    const reg::ChequeDeletion plan = reg::planChequeDeletion(plannedRows);
     for (const QString& refusal : plan.refusals)
         ui().error(QString(), refusal);
     if (plan.ids.empty())
@@ -390,9 +406,11 @@ void TPocetna::DeleteSelectedCheques() {
     std::vector<int> removed;
     removed.reserve(plan.ids.size());
     for (int r : rows)
-        if (!ListaCekoviModel->cheque(r).realizovano)
+        if (!ListaCekoviModel->realized(r))
             removed.push_back(r);
-    ListaCekoviModel->removeRowsAt(std::move(removed));
+    // The refused rows stay selected.
+    ListaCekoviModel->removeRowsAt(std::move(removed), ListaCekovi->selectionModel());
+    ListaCekoviSelectionChange();
 }
 
 bool TPocetna::cekoviEventFilter(QObject* watched, QEvent* event) {

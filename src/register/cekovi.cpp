@@ -72,7 +72,8 @@ std::string chequeListSql(const ChequeFilter& f) {
     return sql;
 }
 
-std::vector<TCekovi> loadCheques(store::Database& db, const ChequeFilter& f) {
+void loadCheques(store::Database& db, const ChequeFilter& f,
+                 const std::function<void(const TCekovi&)>& onRow) {
     SQLite::Statement st(db.conn(), chequeListSql(f));
     if (!f.serBr.isEmpty())
         st.bind(":ser_br", utf8(QLatin1Char('%') + f.serBr + QLatin1Char('%')));
@@ -81,9 +82,8 @@ std::vector<TCekovi> loadCheques(store::Database& db, const ChequeFilter& f) {
     store::bindDate(st, ":ddOD", f.dospeceOd);
     store::bindDate(st, ":ddDO", f.dospeceDo);
 
-    std::vector<TCekovi> rows;
     if (!st.executeStep())
-        return rows;
+        return;
     // The positions of the named columns, looked up once for the whole list.
     const int cId = st.getColumnIndex("id"), cFirme = st.getColumnIndex("id_firme"),
               cRadnje = st.getColumnIndex("id_radnje"), cBanke = st.getColumnIndex("id_banke"),
@@ -100,8 +100,8 @@ std::vector<TCekovi> loadCheques(store::Database& db, const ChequeFilter& f) {
             it = cache.insert(id, blank ? blankIfEmpty(text(col)) : text(col));
         return *it;
     };
+    TCekovi c;
     do {
-        TCekovi& c = rows.emplace_back();
         c.id = st.getColumn(cId).getInt();
         c.id_firme = st.getColumn(cFirme).getInt();
         c.id_radnje = st.getColumn(cRadnje).getInt();
@@ -115,7 +115,13 @@ std::vector<TCekovi> loadCheques(store::Database& db, const ChequeFilter& f) {
         c.oznaka = shared(oznake, c.id_radnje, st.getColumn(cOzn), true);
         c.br_rn = blankIfEmpty(text(st.getColumn(cRn)));
         c.iznos = st.getColumn(cIznos).getDouble();
+        onRow(c);
     } while (st.executeStep());
+}
+
+std::vector<TCekovi> loadCheques(store::Database& db, const ChequeFilter& f) {
+    std::vector<TCekovi> rows;
+    loadCheques(db, f, [&rows](const TCekovi& c) { rows.push_back(c); });
     return rows;
 }
 

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -50,6 +51,11 @@ struct ChequeFilter {
 std::string chequeListSql(const ChequeFilter& f);
 // Runs it: the rows in the query's order (latest due date first).
 std::vector<TCekovi> loadCheques(store::Database& db, const ChequeFilter& f);
+// Runs it and hands every row to onRow, in the query's order, without keeping the rows: the
+// object handed over is reused for the next row. Rows of the same firm share one firma text,
+// rows of the same unit one oznaka text; every blank oznaka and br_rn is the same " ".
+void loadCheques(store::Database& db, const ChequeFilter& f,
+                 const std::function<void(const TCekovi&)>& onRow);
 
 // The status text right after a load.
 QString zeroSelectionSummary();

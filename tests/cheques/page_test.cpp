@@ -6,17 +6,22 @@
 #include "support/fixture.h"
 #include "support/seed.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTest>
-#include <QTreeView>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -47,6 +52,15 @@ struct Page {
         c.dospece = due;
         return seedCheque(db, c);
     }
+    // Cheques "C01", "C02", … in list order (due a day earlier each); those for which realized(n)
+    // holds are realized. One transaction.
+    void cheques(int n, const std::function<bool(int)>& realized = {}) {
+        db.change([&](SQLite::Database&) {
+            for (int i = 1; i <= n; ++i)
+                cheque(qPrintable(QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0'))), 1000,
+                       realized && realized(i), QDate(2024, 12, 31).addDays(-i));
+        });
+    }
     // Every cheque of the register, realized too.
     void loadAll() {
         w.AutoFil->setChecked(false);
@@ -71,6 +85,12 @@ struct Page {
             sm->select(model().index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     QString status() const { return w.StatusCekoviPanel->text(); }
+    QStringList selectedSerials() {
+        QStringList out;
+        for (int r : w.selectedChequeRows())
+            out << model().cellText(r, 1);
+        return out;
+    }
 };
 
 // Picks an entry as a user would (change handling runs).
@@ -327,6 +347,81 @@ TEST(ChequePage, DeleteThreeWithTheMiddleRealized) {
     p.w.BitBtn11Click();
     EXPECT_EQ(p.f.ui.texts("error").size(), 1);
     EXPECT_EQ(count(p.db, "cekovi"), 2);
+}
+
+TEST(ChequePage, DeleteScatteredSelection) {
+    Page p;
+    p.cheques(90, [](int n) { return n % 10 == 5; });
+    p.loadAll();
+    ASSERT_EQ(p.model().rowCount(), 90);
+    // Every third row, three of them realized; the current row is one that goes.
+    auto* sm = p.w.ListaCekovi->selectionModel();
+    QItemSelection every3rd;
+    for (int r = 0; r < 90; r += 3)
+        every3rd.select(p.model().index(r, 0), p.model().index(r, 8));
+    sm->select(every3rd, QItemSelectionModel::ClearAndSelect);
+    sm->setCurrentIndex(p.model().index(45, 0), QItemSelectionModel::NoUpdate);
+    QSignalSpy removals(&p.model(), &QAbstractItemModel::rowsAboutToBeRemoved);
+    QSignalSpy resets(&p.model(), &QAbstractItemModel::modelAboutToBeReset);
+
+    p.f.ui.answers.push_back(QMessageBox::Yes);
+    p.w.BitBtn11Click();
+
+    EXPECT_EQ(p.f.ui.texts("error"),
+              QStringList({"Ček sa ser.brojem: \"C25\" je realizovan, brisanje nije dozvoljeno!!!",
+                           "Ček sa ser.brojem: \"C55\" je realizovan, brisanje nije dozvoljeno!!!",
+                           "Ček sa ser.brojem: \"C85\" je realizovan, brisanje nije dozvoljeno!!!"}));
+    EXPECT_EQ(count(p.db, "cekovi"), 63);
+    // The rows go in one change of the list, not one per run of adjacent rows.
+    EXPECT_EQ(removals.count() + resets.count(), 1);
+    QStringList serials, captions;
+    for (int n = 1; n <= 90; ++n)
+        if ((n - 1) % 3 != 0 || n % 10 == 5) {
+            serials << QStringLiteral("C%1").arg(n, 2, 10, QLatin1Char('0'));
+            captions << QStringLiteral("%1.").arg(n);
+        }
+    EXPECT_EQ(p.column(1), serials);
+    EXPECT_EQ(p.column(0), captions);
+    EXPECT_EQ(p.selectedSerials(), QStringList({"C25", "C55", "C85"}));
+    // The current row went; the row above it is current now.
+    EXPECT_EQ(p.model().cellText(sm->currentIndex().row(), 1), "C45");
+    EXPECT_FALSE(p.w.BitBtn12->isEnabled()); // three rows selected
+}
+
+TEST(ChequePage, NewChequeIsSelectedAndShown) {
+    Page p;
+    p.cheques(120);
+    p.w.resize(900, 600);
+    p.w.show();
+    p.w.Stranice->setCurrentWidget(p.w.TabSheet3);
+    p.loadAll();
+    QApplication::processEvents();
+    ASSERT_EQ(p.model().rowCount(), 120);
+    auto* view = p.w.ListaCekovi;
+    ASSERT_LT(view->viewport()->height(), 120 * view->verticalHeader()->defaultSectionSize());
+
+    p.f.ui.dialogs.push_back([&](QDialog& d) {
+        TAddCek& dlg = addCek(d);
+        pick(dlg.cbFirma, p.firm1);
+        pick(dlg.cbBanke, p.bank1);
+        dlg.iznos->setValue(900);
+        dlg.ser_br->setText("NEW");
+        dlg.br_rn->setText("12345");
+        dlg.BitBtn1Click();
+        return dlg.result();
+    });
+    p.w.BitBtn10Click();
+    QApplication::processEvents();
+
+    ASSERT_EQ(p.model().rowCount(), 121);
+    const QModelIndex added = p.model().index(120, 0);
+    EXPECT_EQ(p.model().cellText(120, 1), "NEW");
+    EXPECT_EQ(view->selectionModel()->currentIndex(), added);
+    EXPECT_EQ(p.selectedSerials(), QStringList({"NEW"}));
+    EXPECT_TRUE(view->selectionModel()->isRowSelected(120, {})); // the whole row
+    const QRect shown = view->visualRect(added);
+    EXPECT_GE(shown.top(), 0);
+    EXPECT_LE(shown.bottom(), view->viewport()->height());
 }
 
 TEST(ChequePage, SearchButtons) {
