@@ -268,8 +268,8 @@ void TPocetna::OnTabChanged() {
     }
 }
 
-bool TPocetna::confirmDeletion() {
-    if (ui_.ask(QStringLiteral("Provera"), QStringLiteral("Sigurno želite obrisati selektovanu stavku?"),
+bool TPocetna::confirmDeletion(const QString& question) {
+    if (ui_.ask(QStringLiteral("Provera"), question,
                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning) != QMessageBox::Yes)
         return false;
     store::BackupDatabase(dir_, MaxBkpBaza->value());

@@ -1,14 +1,30 @@
 // The page "Specifikacije".
 #include "app/application.h"
+#include "app/cekovimodel.h"
+#include "app/listview.h"
 #include "app/pocetna.h"
+#include "app/specmodel.h"
 #include "app/ucitavanje.h"
 #include "app/ui.h"
+#include "dialogs/addspec.h"
 #include "dialogs/combos.h"
 #include "dialogs/findobj.h"
+#include "exchange/wings.h"
 #include "register/masterdata.h"
+#include "specs/speclist.h"
+#include "specs/specs.h"
 
-#include <QCheckBox>
 #include <QAbstractItemView>
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -17,7 +33,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QToolButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace app {
 
@@ -39,6 +57,34 @@ QToolButton* searchButton(QWidget* parent, const char* name) {
     b->setIcon(parent->style()->standardIcon(QStyle::SP_FileDialogContentsView));
     b->setFocusPolicy(Qt::NoFocus);
     return b;
+}
+
+void setHint(QWidget* w, const QString& hint) {
+    w->setToolTip(hint);
+    w->setStatusTip(hint);
+}
+
+QTableView* listView(QWidget* parent, const char* name, QAbstractItemModel* model) {
+    auto* v = new QTableView(parent);
+    v->setObjectName(QString::fromLatin1(name));
+    model->setParent(v);
+    v->setModel(model);
+    setUpList(v, true);
+    return v;
+}
+
+// The columns of a specification's cheque list.
+std::vector<ChequeListModel::Column> specChequeColumns() {
+    using F = ChequeListModel::Field;
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    return {
+        {QStringLiteral("Br."), F::Broj, -1, left},
+        {QStringLiteral("OZNAKA"), F::Oznaka, 80, left},
+        {QStringLiteral("SER.BROJ"), F::SerBr, 140, left},
+        {QStringLiteral("BR.RAČUNA"), F::BrRn, 200, left},
+        {QStringLiteral("DATUM"), F::DPrijema, 100, Qt::AlignCenter},
+        {QStringLiteral("IZNOS"), F::Iznos, 120, Qt::AlignRight | Qt::AlignVCenter},
+    };
 }
 
 QDateEdit* dateFilter(QWidget* parent, const char* name, const QDate& date) {
@@ -96,13 +142,108 @@ void TPocetna::buildSpecPage() {
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(4, 1);
 
-    // The specification list and the cheques of the selected specification go below.
+    // The specification list and the cheques of the selected specification below it.
     SpecListArea = new QWidget(p);
     SpecListArea->setObjectName(QStringLiteral("SpecListArea"));
     SpecListArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    QWidget* a = SpecListArea;
+    ListaSpecifikacijaModel = new SpecListModel;
+    ListaSpecifikacija = listView(a, "ListaSpecifikacija", ListaSpecifikacijaModel);
+    SpecListModel::applyWidths(ListaSpecifikacija->horizontalHeader());
+    setHint(ListaSpecifikacija, QStringLiteral(" Evidencija specifikacija čekova (INS-Novi unos, ENTER-Korekcija, "
+                                               "DEL-Brisanje, Ctr+S-štampa pojed.spec., Ctr+Z-štampa zbirne spec.)"));
+    ListaSpecifikacijaCekoviModel = new ChequeListModel(specChequeColumns());
+    ListaSpecifikacijaCekovi = listView(a, "ListaSpecifikacijaCekovi", ListaSpecifikacijaCekoviModel);
+    for (int i = 0; i < ListaSpecifikacijaCekoviModel->columnCount(); ++i)
+        if (const int w = specChequeColumns()[static_cast<size_t>(i)].width; w > 0)
+            ListaSpecifikacijaCekovi->horizontalHeader()->resizeSection(i, w);
+    setHint(ListaSpecifikacijaCekovi, QStringLiteral(" Evidencija čekova izabrane specifikacije (DEL-Brisanje)"));
+    for (QTableView* v : {ListaSpecifikacija, ListaSpecifikacijaCekovi}) {
+        v->installEventFilter(this);
+        v->viewport()->installEventFilter(this);
+    }
+
+    auto button = [&](QPushButton*& b, const char* name, const QString& text, const QString& hint) {
+        b = new QPushButton(text, a);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFixedSize(90, 34);
+        setHint(b, hint);
+    };
+    button(BitBtn13, "BitBtn13", QStringLiteral("Kreiranje"), QStringLiteral("Automatsko kreiranje čekova"));
+    button(BitBtn14, "BitBtn14", QStringLiteral("Brisanje"), QStringLiteral("Brisanje specifikacije"));
+    button(BitBtn18, "BitBtn18", QStringLiteral("Brisanje"),
+           QStringLiteral("Brisanje selektovanog čeko sa specifikacije"));
+
+    StatusSpec = new QStatusBar(p);
+    StatusSpec->setObjectName(QStringLiteral("StatusSpec"));
+    StatusSpec->setSizeGripEnabled(false);
+    StatusSpecPanel = new QLabel(StatusSpec);
+    StatusSpecPanel->setObjectName(QStringLiteral("StatusSpecPanel"));
+    StatusSpecPanel->setMinimumWidth(200);
+    StatusSpec->addWidget(StatusSpecPanel, 1);
+
+    auto* lists = new QGridLayout(a);
+    lists->setContentsMargins(0, 0, 0, 0);
+    lists->addWidget(ListaSpecifikacija, 0, 0);
+    auto* specButtons = new QVBoxLayout;
+    specButtons->addWidget(BitBtn13);
+    specButtons->addWidget(BitBtn14);
+    specButtons->addStretch(1);
+    lists->addLayout(specButtons, 0, 1);
+    lists->addWidget(ListaSpecifikacijaCekovi, 1, 0);
+    auto* chequeButtons = new QVBoxLayout;
+    chequeButtons->addWidget(BitBtn18);
+    chequeButtons->addStretch(1);
+    lists->addLayout(chequeButtons, 1, 1);
+    lists->setRowStretch(0, 3);
+    lists->setRowStretch(1, 2);
+    lists->setColumnStretch(0, 1);
+
     auto* lay = new QVBoxLayout(p);
     lay->addWidget(group);
     lay->addWidget(SpecListArea, 1);
+    lay->addWidget(StatusSpec);
+
+    // The context menu: print entries in their groups, a separator, the Wings transfer.
+    PopupMenu1 = new QMenu(ListaSpecifikacija);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    auto group2 = [&](const QString& title, QAction*& all, QAction*& selected, const QString& selectedText,
+                      const QKeySequence& shortcut, void (TPocetna::*print)()) {
+        QMenu* m = PopupMenu1->addMenu(title);
+        all = m->addAction(QStringLiteral("Štampaj sve"));
+        selected = m->addAction(selectedText);
+        if (!shortcut.isEmpty()) {
+            all->setShortcut(shortcut);
+            all->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            ListaSpecifikacija->addAction(all); // the shortcut works while the list has the focus
+        }
+        connect(all, &QAction::triggered, this, guarded([this, print] {
+                    ListaSpecifikacija->selectAll();
+                    (this->*print)();
+                }));
+        connect(selected, &QAction::triggered, this, guarded([this, print] { (this->*print)(); }));
+    };
+    const QString sel = QStringLiteral("Štampaj selektovano");
+    group2(QStringLiteral("Specifikacija čekova"), SpecStampajSve, SpecStampajSelekt, sel,
+           QKeySequence(Qt::CTRL | Qt::Key_S), &TPocetna::PrintSpecifications);
+    group2(QStringLiteral("Zbirna specifikacija"), ZbirnaStampajSve, ZbirnaStampajSelekt, sel,
+           QKeySequence(Qt::CTRL | Qt::Key_Z), &TPocetna::PrintSummarySpecification);
+    group2(QStringLiteral("Rekapitulacija po jedinicana"), RekapStampajSve, RekapStampajSelekt, sel, QKeySequence(),
+           &TPocetna::PrintRecapitulation);
+    group2(QStringLiteral("Virmani"), VirmaniStampajSve, VirmaniStampajSelekt, QStringLiteral("Štampaj selektovane"),
+           QKeySequence(), &TPocetna::PrintPaymentOrders);
+    PopupMenu1->addSeparator();
+    WingsTransfer = PopupMenu1->addMenu(QStringLiteral("Izvoz čekova"))->addAction(QStringLiteral("Wings transfer (clipboard)"));
+    connect(WingsTransfer, &QAction::triggered, this, guarded([this] { WingsTransferClick(); }));
+    ListaSpecifikacija->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ListaSpecifikacija, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenu1->popup(ListaSpecifikacija->viewport()->mapToGlobal(pos)); });
+
+    connect(ListaSpecifikacija->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            guarded([this] { ListaSpecifikacijaSelectionChange(); }));
+    connect(BitBtn13, &QPushButton::clicked, this, guarded([this] { BitBtn13Click(); }));
+    connect(BitBtn14, &QPushButton::clicked, this, guarded([this] { BitBtn14Click(); }));
+    connect(BitBtn18, &QPushButton::clicked, this, guarded([this] { BitBtn18Click(); }));
 
     for (QComboBox* c : {cbFirmaSpec, cbBankeSpec, cbBankePM}) {
         connect(c, &QComboBox::currentIndexChanged, this, guarded([this] { cbBankeSpecChange(); }));
@@ -128,8 +269,146 @@ void TPocetna::LoadSpecFilters() {
     RefreshSpecList();
 }
 
-// The specification list arrives with its own work.
-void TPocetna::RefreshSpecList() {}
+void TPocetna::RefreshSpecList() {
+    WaitGuard wait(waitWindow());
+    specs::SpecFilter f;
+    if (cbFirmaSpec->currentIndex() > 0)
+        f.idFirme = dialogs::comboId(cbFirmaSpec);
+    if (cbBankeSpec->currentIndex() > 0)
+        f.idTrasata = dialogs::comboId(cbBankeSpec);
+    if (cbBankePM->currentIndex() > 0)
+        f.idPrijemno = dialogs::comboId(cbBankePM);
+    f.od = dODSpec->date();
+    f.do_ = dDOSpec->date();
+    std::vector<specs::SpecRow> rows = specs::loadSpecs(db(), f);
+    ClearListItems(ListaSpecifikacija);
+    ListaSpecifikacijaModel->setRows(std::move(rows));
+    ClearListItems(ListaSpecifikacijaCekovi);
+    if (ListaSpecifikacijaModel->rowCount() > 0) // loads its cheques through the selection handler
+        ListaSpecifikacija->selectionModel()->setCurrentIndex(
+            ListaSpecifikacijaModel->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ShowSpecSelectionSummary();
+}
+
+void TPocetna::LoadSpecCheques(int idSpec) {
+    std::vector<reg::TCekovi> rows = specs::loadSpecCheques(db(), idSpec);
+    ClearListItems(ListaSpecifikacijaCekovi);
+    ListaSpecifikacijaCekoviModel->setRows(rows);
+}
+
+std::vector<int> TPocetna::selectedRows(const QTableView* list) {
+    std::vector<int> rows;
+    for (const QItemSelectionRange& range : list->selectionModel()->selection())
+        for (int r = range.top(); r <= range.bottom(); ++r)
+            rows.push_back(r);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+std::vector<int> TPocetna::selectedSpecIds() const {
+    std::vector<int> ids;
+    for (int r : selectedRows(ListaSpecifikacija))
+        ids.push_back(ListaSpecifikacijaModel->spec(r).id);
+    return ids;
+}
+
+void TPocetna::ListaSpecifikacijaSelectionChange() {
+    const std::vector<int> rows = selectedRows(ListaSpecifikacija);
+    if (rows.size() == 1) {
+        LoadSpecCheques(ListaSpecifikacijaModel->spec(rows.front()).id);
+    } else {
+        // Many rows (or none): nothing is queried.
+        ClearListItems(ListaSpecifikacijaCekovi);
+    }
+}
+
+void TPocetna::ShowSpecSelectionSummary() {
+    const std::vector<int> rows = selectedRows(ListaSpecifikacija);
+    double selected = 0;
+    for (int r : rows)
+        selected += ListaSpecifikacijaModel->spec(r).vrednost;
+    StatusSpecPanel->setText(specs::specSelectionSummary(static_cast<int>(rows.size()),
+                                                         ListaSpecifikacijaModel->rowCount(), selected,
+                                                         ListaSpecifikacijaModel->total()));
+}
+
+void TPocetna::SpecListSelectAll(QTableView* list) {
+    WaitGuard wait(waitWindow());
+    list->selectAll();
+    list->setFocus();
+}
+
+void TPocetna::BitBtn13Click() {
+    dialogs::TAddSpec dlg(ui(), this);
+    dlg.prepare(dialogs::comboEntries(cbFirmaSpec), dialogs::comboEntries(cbBankeSpec), IdFirmeDef, idBankaPMDef,
+                QDate::currentDate());
+    if (ui().exec(dlg) != QDialog::Accepted)
+        return;
+    IdFirmeDef = dialogs::comboId(dlg.cbFirmaSpec);
+    idBankaPMDef = dialogs::comboId(dlg.cbBankeSpec);
+
+    specs::SpecRun run;
+    run.idFirme = IdFirmeDef;
+    run.dospeceOd = dlg.dODSpec->date();
+    run.dospeceDo = dlg.dDOSpec->date();
+    run.idPrijemno = idBankaPMDef;
+    run.datum = dlg.dDOSpec1->date();
+    run.valuta = dlg.ValutaNaloga->date();
+    run.grupisanje = GrupisanjeSpec->isChecked();
+    run.korekcija = KorekcijaDRealizacije->isChecked();
+    if (specs::createSpecifications(db(), run).empty()) {
+        ui().warning(QString(), QStringLiteral("Za zadatu firmu i period dospeća čekove, ne postoje čekovi!"));
+        return;
+    }
+    // The filter moves to the new specifications: from the creation date to the order due date,
+    // the run's firm.
+    {
+        const QSignalBlocker b1(dODSpec), b2(dDOSpec);
+        dODSpec->setDate(run.datum);
+        dDOSpec->setDate(run.valuta);
+    }
+    dialogs::selectComboId(cbFirmaSpec, run.idFirme);
+    RefreshSpecList();
+    ui().info(QString(), QStringLiteral("Uspešno ste izvršili kreiranje specifikacija."));
+}
+
+void TPocetna::BitBtn14Click() {
+    const std::vector<int> rows = selectedRows(ListaSpecifikacija);
+    if (rows.empty())
+        return;
+    if (!confirmDeletion(QStringLiteral("Sigurno želite obrisati selektovane stavke?")))
+        return;
+    specs::deleteSpecifications(db(), selectedSpecIds());
+    ListaSpecifikacijaModel->removeRowsAt(rows);
+    ListaSpecifikacijaSelectionChange();
+}
+
+void TPocetna::BitBtn18Click() {
+    const std::vector<int> rows = selectedRows(ListaSpecifikacijaCekovi);
+    if (rows.empty())
+        return;
+    if (!confirmDeletion(QStringLiteral("Sigurno želite obrisati selektovane stavke?")))
+        return;
+    double sum = 0;
+    std::vector<int> ids;
+    for (int r : rows) {
+        sum += ListaSpecifikacijaCekoviModel->amount(r);
+        ids.push_back(ListaSpecifikacijaCekoviModel->chequeId(r));
+    }
+    const QModelIndex current = ListaSpecifikacijaCekovi->currentIndex();
+    const int idSpec = ListaSpecifikacijaCekoviModel->cheque(current.isValid() ? current.row() : rows.front()).id_spec;
+    specs::takeChequesOff(db(), ids, idSpec, sum);
+    const std::vector<int> specRows = selectedRows(ListaSpecifikacija);
+    if (specRows.size() == 1)
+        ListaSpecifikacijaModel->lowerValue(specRows.front(), sum);
+    ListaSpecifikacijaCekoviModel->removeRowsAt(rows, ListaSpecifikacijaCekovi->selectionModel());
+}
+
+void TPocetna::WingsTransferClick() {
+    QGuiApplication::clipboard()->setText(exchange::wingsTransfer(db(), selectedSpecIds()));
+    ui().info(QString(), QStringLiteral("Uspešno ste kopirali podatke u Clipborad, nalepite ih u transfer fajl!"));
+}
 
 void TPocetna::cbBankeSpecChange() {
     if (AutoFil->isChecked())
@@ -164,7 +443,43 @@ void TPocetna::cbJedinicaKeyDown(QComboBox* combo, int key) {
 }
 
 bool TPocetna::specEventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
+    if (!ListaSpecifikacija)
+        return false;
+    const auto type = event->type();
+    if (type == QEvent::MouseButtonRelease && watched == ListaSpecifikacija->viewport()) {
+        ShowSpecSelectionSummary();
+        return false;
+    }
+    const bool upper = watched == ListaSpecifikacija, lower = watched == ListaSpecifikacijaCekovi;
+    if ((upper || lower) && (type == QEvent::KeyPress || type == QEvent::KeyRelease)) {
+        const auto* ke = static_cast<QKeyEvent*>(event);
+        if (type == QEvent::KeyRelease) {
+            if (upper)
+                ShowSpecSelectionSummary();
+            return false;
+        }
+        switch (ke->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return true; // no action on either list
+        case Qt::Key_Insert:
+            if (upper)
+                BitBtn13Click();
+            return upper;
+        case Qt::Key_Delete:
+            upper ? BitBtn14Click() : BitBtn18Click();
+            return true;
+        case Qt::Key_A:
+            if (ke->modifiers() & Qt::AltModifier) {
+                SpecListSelectAll(upper ? ListaSpecifikacija : ListaSpecifikacijaCekovi);
+                return true;
+            }
+            return false;
+        default:
+            return false;
+        }
+    }
+    if (type != QEvent::KeyPress)
         return false;
     for (QComboBox* c : {cbFirmaSpec, cbBankeSpec, cbBankePM})
         if (watched == c && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Backspace) {

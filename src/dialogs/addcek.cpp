@@ -37,21 +37,7 @@ QComboBox* entryCombo(QWidget* parent, const char* name) {
     return c;
 }
 
-QToolButton* searchButton(QWidget* parent, const char* name) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(QStringLiteral("..."));
-    b->setFocusPolicy(Qt::NoFocus); // not a stop of the Enter and Tab chain
-    return b;
-}
 
-QDateEdit* datePicker(QWidget* parent, const char* name) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy."));
-    return d;
-}
 
 } // namespace
 

@@ -1,6 +1,8 @@
 #include "dialogs/combos.h"
 
 #include <QComboBox>
+#include <QDateEdit>
+#include <QToolButton>
 #include <QKeyEvent>
 #include <QSignalBlocker>
 
@@ -52,6 +54,22 @@ bool isEnterPress(const QEvent* event) {
         return false;
     const int key = static_cast<const QKeyEvent*>(event)->key();
     return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+QToolButton* searchButton(QWidget* parent, const char* name) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(QStringLiteral("..."));
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QDateEdit* datePicker(QWidget* parent, const char* name) {
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(QString::fromLatin1(name));
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy."));
+    return d;
 }
 
 } // namespace dialogs

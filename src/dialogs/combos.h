@@ -5,7 +5,10 @@
 #include "register/entries.h"
 
 class QComboBox;
+class QDateEdit;
 class QEvent;
+class QToolButton;
+class QWidget;
 
 namespace dialogs {
 
@@ -27,5 +30,10 @@ void selectComboIndex(QComboBox* combo, int index);
 // The Enter key going down: in an entry field of a dialog it moves the focus to the next
 // control in tab order and goes no further.
 bool isEnterPress(const QEvent* event);
+
+// The small search button ("...") beside a list; it is not a stop of the Enter and Tab chain.
+QToolButton* searchButton(QWidget* parent, const char* name);
+// A date picker with a calendar, shown "dd.mm.yyyy.".
+QDateEdit* datePicker(QWidget* parent, const char* name);
 
 } // namespace dialogs
