@@ -8,6 +8,8 @@
 //                                              in a process of its own, so the memory it takes
 //                                              is not counted against the program)
 #include "generator.h"
+#include "specbench.h"
+#include "util.h"
 
 #include "app/cekovimodel.h"
 #include "app/pocetna.h"
@@ -44,199 +46,7 @@
 
 namespace {
 
-// Answers every question with Yes; a cheque dialog is filled in with a new cheque and
-// confirmed with its OK button, as a person would.
-class BenchUi : public app::Ui {
-public:
-    void message(const QString&) override {}
-    void info(const QString&, const QString&) override {}
-    void warning(const QString&, const QString& text) override { errors << text; }
-    void error(const QString&, const QString& text) override { errors << text; }
-    QMessageBox::StandardButton ask(const QString&, const QString&, QMessageBox::StandardButtons,
-                                    QMessageBox::Icon) override {
-        return QMessageBox::Yes;
-    }
-    std::optional<QString> input(const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QString> openFile(const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QString> saveFile(const QString&, const QString&, const QString&) override { return {}; }
-    int exec(QDialog& d) override {
-        auto* dlg = qobject_cast<dialogs::TAddCek*>(&d);
-        if (!dlg)
-            return QDialog::Rejected;
-        dlg->cbFirma->setCurrentIndex(1);
-        if (dlg->cbJedinica->count() > 1)
-            dlg->cbJedinica->setCurrentIndex(1);
-        dlg->cbBanke->setCurrentIndex(1);
-        dlg->iznos->setValue(1500);
-        lastSerial = QStringLiteral("BENCH%1").arg(++entered);
-        dlg->ser_br->setText(lastSerial);
-        dlg->br_rn->setText(QStringLiteral("160-0000000123456-54"));
-        dlg->pPonovo->setChecked(false);
-        dlg->BitBtn1Click();
-        return dlg->result();
-    }
-    QStringList errors;
-    int entered = 0;
-    QString lastSerial;
-};
-
-class NoPrinters : public app::Printers {
-public:
-    QStringList names() const override { return {}; }
-    QString defaultName() const override { return {}; }
-    QStringList papers(const QString&) const override { return {}; }
-};
-
-double ms(const std::function<void()>& job) {
-    QElapsedTimer t;
-    t.start();
-    job();
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> v) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-// Bare SQLite through the C library.
-class Bare {
-public:
-    explicit Bare(const QString& path) {
-        if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            throw std::runtime_error("bare open");
-        sqlite3_busy_timeout(db_, 5000);
-    }
-    ~Bare() { sqlite3_close(db_); }
-    Bare(const Bare&) = delete;
-    Bare& operator=(const Bare&) = delete;
-    sqlite3_stmt* prepare(const std::string& sql) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
-            throw std::runtime_error(std::string("bare prepare: ") + sqlite3_errmsg(db_));
-        return st;
-    }
-    void exec(const std::string& sql) {
-        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw std::runtime_error(std::string("bare exec: ") + sqlite3_errmsg(db_));
-    }
-    void step(sqlite3_stmt* st) {
-        const int rc = sqlite3_step(st);
-        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-            throw std::runtime_error(std::string("bare step: ") + sqlite3_errmsg(db_));
-    }
-    static void bindDate(sqlite3_stmt* st, const char* name, const QDate& d) {
-        sqlite3_bind_double(st, sqlite3_bind_parameter_index(st, name), store::toStored(d));
-    }
-    sqlite3* db_ = nullptr;
-};
-
-// Steps every row and reads every column.
-long long stepAll(sqlite3_stmt* st) {
-    long long rows = 0;
-    double sink = 0;
-    const int n = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        ++rows;
-        for (int i = 0; i < n; ++i) {
-            switch (sqlite3_column_type(st, i)) {
-            case SQLITE_INTEGER:
-                sink += static_cast<double>(sqlite3_column_int64(st, i));
-                break;
-            case SQLITE_FLOAT:
-                sink += sqlite3_column_double(st, i);
-                break;
-            case SQLITE_TEXT:
-                sink += sqlite3_column_bytes(st, i) + (sqlite3_column_text(st, i) != nullptr);
-                break;
-            default:
-                break;
-            }
-        }
-    }
-    sqlite3_reset(st);
-    return sink > 0 ? rows : rows;
-}
-
-// Copies a register page by page (SQLite's backup), synced to disk when it returns, so no later
-// commit pays for writing the copy.
-void copyRegister(const QString& from, const QString& to) {
-    sqlite3* src = nullptr;
-    sqlite3* dst = nullptr;
-    sqlite3_open_v2(from.toUtf8().constData(), &src, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_open_v2(to.toUtf8().constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    sqlite3_busy_timeout(dst, 5000);
-    sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
-    const int rc = b ? sqlite3_backup_step(b, -1) : SQLITE_ERROR;
-    sqlite3_backup_finish(b);
-    const std::string err = sqlite3_errmsg(dst);
-    sqlite3_close(src);
-    sqlite3_close(dst);
-    if (rc != SQLITE_DONE)
-        throw std::runtime_error("copy of the register: " + err);
-}
-
-double residentMiB() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
-    return 0;
-}
-
-// Waits for the next paint of a widget: processes events until a paint event has been handled.
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(QWidget* w) : w_(w) { w_->installEventFilter(this); }
-    ~PaintWatch() override { w_->removeEventFilter(this); }
-    void waitForPaint() {
-        painted_ = false;
-        QElapsedTimer t;
-        t.start();
-        while (!painted_ && t.elapsed() < 2000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QCoreApplication::processEvents(QEventLoop::AllEvents); // the rest of that paint's work
-        if (!painted_)
-            throw std::runtime_error("the list was not painted");
-    }
-    // Lets every pending event, layout and paint run (not timed).
-    static void settle() {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint)
-            painted_ = true;
-        return false;
-    }
-
-private:
-    QWidget* w_;
-    bool painted_ = false;
-};
-
-int over = 0;
-int figures = 0;
-
-void row(const QString& job, double app, double base, double budget, const char* baseName = "bare") {
-    const double ratio = app / base;
-    const bool ok = ratio <= budget;
-    ++figures;
-    over += !ok;
-    std::printf("%-60s %9.2f ms %9.2f ms %-6s %6.2fx  <= %.2fx  %s\n", qPrintable(job), app, base, baseName,
-                ratio, budget, ok ? "ok" : "OVER");
-}
-
-void info(const QString& job, double app, const char* note) {
-    std::printf("%-60s %9.2f ms   (%s)\n", qPrintable(job), app, note);
-}
+using namespace bench;
 
 int generateOnly(const QString& path, int cheques) {
     bench::RegisterSize size;
@@ -257,9 +67,18 @@ std::string deleteSql(const std::vector<int>& ids) {
     return "DELETE from cekovi where id in (" + reg::idList(ids).toStdString() + ")";
 }
 
+// The offscreen platform cannot raise a window and says so each time the wait window shows;
+// that line would bury the report.
+void quietRaise(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text.contains(QLatin1String("does not support raise()")))
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+
 int run(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quietRaise);
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KVARTON"));
 
@@ -568,7 +387,10 @@ int run(int argc, char** argv) {
              "the copy every deletion starts with; no budget");
     }
 
-    // 4. Memory.
+    // 4. The specification page.
+    benchSpecifications(w, ui, bare, runs);
+
+    // 5. Memory.
     ++figures;
     const bool memoryOk = rssList <= 90;
     over += !memoryOk;
