@@ -5,12 +5,12 @@ set -euo pipefail
 
 PACKAGES=(
   g++ cmake ninja-build make pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-charts-dev
   libsqlite3-dev libsqlitecpp-dev sqlite3
   libxlsxwriter-dev libzip-dev libkainjow-mustache-dev libcups2-dev
   libgtest-dev libgmock-dev
   fonts-dejavu-core
-  xvfb xauth imagemagick poppler-utils qpdf
+  xvfb xauth imagemagick poppler-utils qpdf python3-openpyxl python3-xlsxwriter
 )
 
 missing=()
