@@ -30,7 +30,9 @@ public:
     }
     std::optional<QString> input(const QString&, const QString&, const QString&) override { return {}; }
     std::optional<QString> openFile(const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QString> saveFile(const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<QString> saveFile(const QString&, const QString&, const QString&, const QString&) override {
+        return {};
+    }
     int exec(QDialog& d) override;
     QStringList errors;
     int entered = 0;

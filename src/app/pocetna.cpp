@@ -213,7 +213,8 @@ void TPocetna::LoadVersionInfo() {
 void TPocetna::setDateFilters(const QDate& today) {
     const int y = today.year();
     // Start values only: no filter runs before the register is open.
-    const QSignalBlocker b1(dpOD), b2(dpDO), b3(ddOD), b4(ddDO), b5(dODSpec), b6(dDOSpec);
+    const QSignalBlocker b1(dpOD), b2(dpDO), b3(ddOD), b4(ddDO), b5(dODSpec), b6(dDOSpec), b7(DashPeriodFrom),
+        b8(DashPeriodTo);
     dpOD->setDate(QDate(2018, 1, 1));
     dpDO->setDate(QDate(y, 12, 31));
     ddOD->setDate(QDate(y, 1, 1));

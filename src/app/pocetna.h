@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 #include <QMainWindow>
 #include <vector>
 
@@ -106,25 +107,41 @@ public:
     QStatusBar* StatusBar1 = nullptr;
 
     // ---- page "Pregled" (pocetna_pregled.cpp) ----
+    QLabel* DashHeader = nullptr;     // "PREGLED STANJA"
+    QGroupBox* GroupBox13 = nullptr;  // "Pregled podataka izabrane firme"
+    QLabel* DashFirmaLabel = nullptr;
+    QComboBox* DashFirma = nullptr;
+    QLabel* DashPeriodLabel = nullptr;
+    QDateEdit* DashPeriodFrom = nullptr;
+    QDateEdit* DashPeriodTo = nullptr;
+    QPushButton* DashApplyPeriod = nullptr;
+    QTreeWidget* DashLista = nullptr;
     QGroupBox* GroupBox14 = nullptr; // "Status baze"
     QLabel* DashBaze = nullptr;
     QPushButton* KalendarDospeca = nullptr;
     QPushButton* Izvoz = nullptr;
     QMenu* IzvozMeni = nullptr;
+    QPushButton* DashRefresh = nullptr;
     QPushButton* DashExportCSV = nullptr;
     QPushButton* DashExportPDF = nullptr;
     QPushButton* DashExportXLSX = nullptr;
-    QDateEdit* DashPeriodFrom = nullptr;
-    QDateEdit* DashPeriodTo = nullptr;
-    QTreeWidget* DashLista = nullptr;
+    // Below the list: the unrealized amount overdue and per week for the next eight weeks.
+    class DueChart* DashChart = nullptr;
     void buildPregledPage();
     void UcitajFirmePregleda();
+    void OsveziPregled();
+    void DashFirmaChange();
+    void DashRefreshClick();
+    void DashApplyPeriodClick();
+    void IzvozClick();
     void AutomatskaProveraBaze();
     void UpozorenjeODospecu();
     void KalendarDospecaClick();
-    void IzvozExcelClick();
-    void IzvozCSVClick();
-    void IzvozPDFClick();
+    // The calendar, on a given day when one is given (a bar of the chart).
+    void openCalendar(const QDate& day = QDate());
+    void DashExportXLSXClick();
+    void DashExportCSVClick();
+    void DashExportPDFClick();
 
     // ---- page "Opcije" (pocetna_opcije.cpp) ----
     QCheckBox* BrSpecUPozivu = nullptr;

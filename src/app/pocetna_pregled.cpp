@@ -1,14 +1,25 @@
-// The "Pregled" page: the overview of a firm and period.
+// The "Pregled" page: the overview of a firm and period, the checks at start-up, the calendar
+// and the exports.
 #include "app/application.h"
+#include "app/duechart.h"
 #include "app/pocetna.h"
+#include "app/ui.h"
+#include "dialogs/combos.h"
+#include "overview/dashboard.h"
+#include "overview/kalendar_ui.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QStatusBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -18,62 +29,34 @@ void TPocetna::buildPregledPage() {
     QWidget* p = TabSheet7;
     auto* lay = new QVBoxLayout(p);
 
-    GroupBox14 = new QGroupBox(QStringLiteral("Status baze"), p);
-    GroupBox14->setObjectName(QStringLiteral("GroupBox14"));
-    GroupBox14->setMinimumHeight(52);
-    DashBaze = new QLabel(GroupBox14);
-    DashBaze->setObjectName(QStringLiteral("DashBaze"));
-    DashBaze->setGeometry(10, 20, 245, 20); // step 4: 245 wide
+    DashHeader = new QLabel(QStringLiteral("PREGLED STANJA"), p);
+    DashHeader->setObjectName(QStringLiteral("DashHeader"));
+    DashHeader->setStyleSheet(QStringLiteral("#DashHeader { background-color: #002B5C; color: white; "
+                                             "font-weight: bold; padding: 6px; }"));
+    lay->addWidget(DashHeader);
 
-    // The design's export buttons stay hidden; their actions are in IzvozMeni.
-    DashExportCSV = new QPushButton(QStringLiteral("CSV"), GroupBox14);
-    DashExportPDF = new QPushButton(QStringLiteral("PDF"), GroupBox14);
-    DashExportXLSX = new QPushButton(QStringLiteral("Excel"), GroupBox14);
-    for (QPushButton* b : {DashExportCSV, DashExportPDF, DashExportXLSX})
-        b->hide();
-
-    // Added in code: the calendar and the export menu, anchored top-right.
-    KalendarDospeca = new QPushButton(QStringLiteral("Kalendar dospeća"), GroupBox14);
-    KalendarDospeca->setObjectName(QStringLiteral("KalendarDospeca"));
-    KalendarDospeca->setToolTip(QStringLiteral("Pregled čekova po datumima dospeća"));
-    KalendarDospeca->setStatusTip(KalendarDospeca->toolTip());
-    KalendarDospeca->setFixedSize(125, 25);
-    IzvozMeni = new QMenu(this);
-    IzvozMeni->setObjectName(QStringLiteral("IzvozMeni"));
-    IzvozMeni->addAction(QStringLiteral("Izvoz u Excel"), this, guarded([this] { IzvozExcelClick(); }));
-    IzvozMeni->addAction(QStringLiteral("Izvoz u CSV"), this, guarded([this] { IzvozCSVClick(); }));
-    IzvozMeni->addAction(QStringLiteral("Izvoz u PDF"), this, guarded([this] { IzvozPDFClick(); }));
-    Izvoz = new QPushButton(QStringLiteral("Izvoz podataka"), GroupBox14);
-    Izvoz->setObjectName(QStringLiteral("Izvoz"));
-    Izvoz->setFixedSize(140, 25);
-    connect(Izvoz, &QPushButton::clicked, this,
-            [this] { IzvozMeni->popup(Izvoz->mapToGlobal(QPoint(0, Izvoz->height()))); });
-    connect(KalendarDospeca, &QPushButton::clicked, this, guarded([this] { KalendarDospecaClick(); }));
-
-    auto* g = new QHBoxLayout(GroupBox14);
-    g->setContentsMargins(10, 16, 10, 6);
-    g->addWidget(DashBaze);
-    g->addStretch(1);
-    g->addWidget(KalendarDospeca);
-    g->addSpacing(10);
-    g->addWidget(Izvoz);
-    lay->addWidget(GroupBox14);
-
-    auto* period = new QHBoxLayout;
-    DashPeriodFrom = new QDateEdit(p);
-    DashPeriodFrom->setObjectName(QStringLiteral("DashPeriodFrom"));
-    DashPeriodTo = new QDateEdit(p);
-    DashPeriodTo->setObjectName(QStringLiteral("DashPeriodTo"));
-    for (QDateEdit* d : {DashPeriodFrom, DashPeriodTo}) {
-        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy."));
-        d->setCalendarPopup(true);
-    }
-    period->addWidget(new QLabel(QStringLiteral("Period od:"), p));
-    period->addWidget(DashPeriodFrom);
-    period->addWidget(new QLabel(QStringLiteral("do"), p));
-    period->addWidget(DashPeriodTo);
-    period->addStretch(1);
-    lay->addLayout(period);
+    // The firm and the period.
+    GroupBox13 = new QGroupBox(QStringLiteral("Pregled podataka izabrane firme"), p);
+    GroupBox13->setObjectName(QStringLiteral("GroupBox13"));
+    DashFirmaLabel = new QLabel(QStringLiteral("Izaberite firmu:"), GroupBox13);
+    DashFirma = new QComboBox(GroupBox13);
+    DashFirma->setObjectName(QStringLiteral("DashFirma"));
+    DashFirma->setMinimumWidth(300);
+    DashPeriodLabel = new QLabel(QStringLiteral("Period dospeća:"), GroupBox13);
+    DashPeriodFrom = dialogs::datePicker(GroupBox13, "DashPeriodFrom");
+    DashPeriodTo = dialogs::datePicker(GroupBox13, "DashPeriodTo");
+    DashApplyPeriod = new QPushButton(QStringLiteral("Primeni period"), GroupBox13);
+    DashApplyPeriod->setObjectName(QStringLiteral("DashApplyPeriod"));
+    auto* g13 = new QHBoxLayout(GroupBox13);
+    g13->addWidget(DashFirmaLabel);
+    g13->addWidget(DashFirma, 1);
+    g13->addSpacing(12);
+    g13->addWidget(DashPeriodLabel);
+    g13->addWidget(DashPeriodFrom);
+    g13->addWidget(new QLabel(QStringLiteral("—"), GroupBox13));
+    g13->addWidget(DashPeriodTo);
+    g13->addWidget(DashApplyPeriod);
+    lay->addWidget(GroupBox13);
 
     // Step 13: the overview list.
     DashLista = new QTreeWidget(p);
@@ -85,16 +68,160 @@ void TPocetna::buildPregledPage() {
     DashLista->setColumnWidth(0, 300);
     DashLista->setColumnWidth(1, 430);
     DashLista->setStyleSheet(QStringLiteral("QTreeView::item { border: 1px solid #d0d0d0; }"));
-    lay->addWidget(DashLista, 1);
+    lay->addWidget(DashLista, 3);
+
+    DashChart = new DueChart(p);
+    lay->addWidget(DashChart, 2);
+
+    GroupBox14 = new QGroupBox(QStringLiteral("Status baze"), p);
+    GroupBox14->setObjectName(QStringLiteral("GroupBox14"));
+    GroupBox14->setMinimumHeight(52);
+    DashBaze = new QLabel(QStringLiteral("Podaci će biti učitani pri otvaranju pregleda."), GroupBox14);
+    DashBaze->setObjectName(QStringLiteral("DashBaze"));
+    DashBaze->setFixedWidth(245); // step 4
+    DashBaze->setWordWrap(true);
+
+    // The design's export buttons stay hidden; their actions are in IzvozMeni.
+    DashExportCSV = new QPushButton(QStringLiteral("CSV"), GroupBox14);
+    DashExportPDF = new QPushButton(QStringLiteral("PDF"), GroupBox14);
+    DashExportXLSX = new QPushButton(QStringLiteral("Excel"), GroupBox14);
+    for (QPushButton* b : {DashExportCSV, DashExportPDF, DashExportXLSX})
+        b->hide();
+
+    // Added in code: the calendar and the export menu.
+    KalendarDospeca = new QPushButton(QStringLiteral("Kalendar dospeća"), GroupBox14);
+    KalendarDospeca->setObjectName(QStringLiteral("KalendarDospeca"));
+    KalendarDospeca->setToolTip(QStringLiteral("Pregled čekova po datumima dospeća"));
+    KalendarDospeca->setStatusTip(KalendarDospeca->toolTip());
+    KalendarDospeca->setFixedSize(125, 25);
+    IzvozMeni = new QMenu(this);
+    IzvozMeni->setObjectName(QStringLiteral("IzvozMeni"));
+    IzvozMeni->addAction(QStringLiteral("Izvoz u Excel"), this, guarded([this] { DashExportXLSXClick(); }));
+    IzvozMeni->addAction(QStringLiteral("Izvoz u CSV"), this, guarded([this] { DashExportCSVClick(); }));
+    IzvozMeni->addAction(QStringLiteral("Izvoz u PDF"), this, guarded([this] { DashExportPDFClick(); }));
+    Izvoz = new QPushButton(QStringLiteral("Izvoz podataka"), GroupBox14);
+    Izvoz->setObjectName(QStringLiteral("Izvoz"));
+    Izvoz->setFixedSize(140, 25);
+    Izvoz->setContextMenuPolicy(Qt::CustomContextMenu);
+    DashRefresh = new QPushButton(QStringLiteral("Osveži podatke"), GroupBox14);
+    DashRefresh->setObjectName(QStringLiteral("DashRefresh"));
+
+    auto* g = new QHBoxLayout(GroupBox14);
+    g->setContentsMargins(10, 16, 10, 6);
+    g->addWidget(DashBaze);
+    g->addStretch(1);
+    g->addWidget(KalendarDospeca);
+    g->addSpacing(10);
+    g->addWidget(Izvoz);
+    g->addSpacing(10);
+    g->addWidget(DashRefresh);
+    lay->addWidget(GroupBox14);
+
+    connect(DashFirma, &QComboBox::currentIndexChanged, this, guarded([this] { DashFirmaChange(); }));
+    connect(DashApplyPeriod, &QPushButton::clicked, this, guarded([this] { DashApplyPeriodClick(); }));
+    for (QDateEdit* d : {DashPeriodFrom, DashPeriodTo})
+        connect(d, &QDateEdit::dateChanged, this, guarded([this] { DashApplyPeriodClick(); }));
+    connect(DashRefresh, &QPushButton::clicked, this, guarded([this] { DashRefreshClick(); }));
+    connect(Izvoz, &QPushButton::clicked, this, [this] { IzvozClick(); });
+    connect(Izvoz, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { IzvozMeni->popup(Izvoz->mapToGlobal(pos)); });
+    connect(KalendarDospeca, &QPushButton::clicked, this, guarded([this] { KalendarDospecaClick(); }));
+    connect(DashChart, &DueChart::barClicked, this, [this](const QDate& day) { runGuarded([&] { openCalendar(day); }); });
 }
 
-// The overview, the checks at start-up, the calendar and the exports come with their own work.
-void TPocetna::UcitajFirmePregleda() {}
-void TPocetna::AutomatskaProveraBaze() {}
-void TPocetna::UpozorenjeODospecu() {}
-void TPocetna::KalendarDospecaClick() {}
-void TPocetna::IzvozExcelClick() {}
-void TPocetna::IzvozCSVClick() {}
-void TPocetna::IzvozPDFClick() {}
+void TPocetna::UcitajFirmePregleda() {
+    const std::vector<reg::ComboEntry> firms = overview::dashboardFirms(db());
+    {
+        const QSignalBlocker block(DashFirma);
+        DashFirma->setUpdatesEnabled(false);
+        dialogs::fillCombo(DashFirma, firms, false);
+        DashFirma->setCurrentIndex(overview::dashboardFirmIndex(firms, DashboardFirmaId));
+        DashFirma->setUpdatesEnabled(true);
+    }
+    OsveziPregled();
+}
+
+void TPocetna::OsveziPregled() {
+    const int i = DashFirma->currentIndex();
+    const int firm = i >= 0 && i < DashFirma->count() ? DashFirma->itemData(i).toInt() : -1;
+    DashboardFirmaId = firm;
+    const QDate today = QDate::currentDate();
+    try {
+        const overview::DashboardFigures f =
+            overview::loadDashboard(db(), firm, today, DashPeriodFrom->date(), DashPeriodTo->date());
+        DashLista->setUpdatesEnabled(false);
+        DashLista->clear();
+        for (const auto& [indicator, value] : overview::dashboardRows(f, DashPeriodFrom->date(), DashPeriodTo->date()))
+            DashLista->addTopLevelItem(new QTreeWidgetItem({indicator, value}));
+        DashLista->setUpdatesEnabled(true);
+        DashChart->setBars(overview::loadDueBars(db(), firm, today), today);
+        DashBaze->setText(overview::refreshedText(QDateTime::currentDateTime()));
+    } catch (const std::exception& e) {
+        DashLista->setUpdatesEnabled(true);
+        DashBaze->setText(QStringLiteral("Dashboard nije moguće učitati: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void TPocetna::DashFirmaChange() { OsveziPregled(); }
+
+void TPocetna::DashRefreshClick() { OsveziPregled(); }
+
+void TPocetna::DashApplyPeriodClick() {
+    if (DashPeriodTo->date() < DashPeriodFrom->date()) {
+        ui().warning(QStringLiteral("Period"), QStringLiteral("Početni datum ne može biti posle krajnjeg datuma."));
+        return;
+    }
+    if (startedUp_)
+        OsveziPregled();
+}
+
+void TPocetna::IzvozClick() { IzvozMeni->popup(Izvoz->mapToGlobal(QPoint(0, Izvoz->height()))); }
+
+void TPocetna::AutomatskaProveraBaze() {
+    const QString caption = QStringLiteral("Provera baze");
+    try {
+        const QString integrity = overview::integrityFirstLine(db());
+        if (integrity != QLatin1String("ok"))
+            ui().error(caption, QStringLiteral("Automatska provera je pronašla problem:\r\n") + integrity);
+        if (overview::orphanCount(db()) > 0)
+            ui().warning(caption, QStringLiteral("Automatska provera je pronašla zapise bez povezane firme ili banke."
+                                                 "\r\nOtvorite Opcije → Proveri bazu za detaljan izveštaj."));
+    } catch (const std::exception& e) {
+        ui().error(caption, QStringLiteral("Automatska provera baze nije uspela:\r\n") + QString::fromUtf8(e.what()));
+    }
+}
+
+void TPocetna::UpozorenjeODospecu() {
+    try {
+        const int days = DaniUpozorenja->value();
+        const QString text = overview::dueWarningText(overview::loadDueWarning(db(), QDate::currentDate(), days), days);
+        if (!text.isEmpty())
+            ui().warning(QStringLiteral("Upozorenje o dospeću"), text);
+    } catch (const std::exception& e) {
+        StatusBar1->showMessage(QStringLiteral("Upozorenje o dospeću nije moguće učitati: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void TPocetna::KalendarDospecaClick() { openCalendar(); }
+
+void TPocetna::openCalendar(const QDate& day) {
+    try {
+        db().conn();
+        overview::TKalendarForm dlg(db(), this);
+        dlg.FillFirms();
+        if (day.isValid())
+            dlg.setDay(day);
+        dlg.Refresh();
+        ui().exec(dlg);
+    } catch (const std::exception& e) {
+        ui().error(QStringLiteral("Kalendar dospeća"),
+                   QStringLiteral("Kalendar nije moguće otvoriti: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+// The exports come with their writers.
+void TPocetna::DashExportXLSXClick() {}
+void TPocetna::DashExportCSVClick() {}
+void TPocetna::DashExportPDFClick() {}
 
 } // namespace app

@@ -53,11 +53,15 @@ std::optional<QString> QtUi::openFile(const QString& caption, const QString& dir
     return s;
 }
 
-std::optional<QString> QtUi::saveFile(const QString& caption, const QString& dir, const QString& filter) {
-    const QString s = QFileDialog::getSaveFileName(parent_, caption, dir, filter);
-    if (s.isEmpty())
+std::optional<QString> QtUi::saveFile(const QString& caption, const QString& proposed, const QString& filter,
+                                      const QString& defaultSuffix) {
+    QFileDialog dlg(parent_, caption, proposed, filter);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile); // the folder must exist
+    dlg.setDefaultSuffix(defaultSuffix);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return std::nullopt;
-    return s;
+    return dlg.selectedFiles().front();
 }
 
 int QtUi::exec(QDialog& dialog) { return dialog.exec(); }

@@ -34,8 +34,10 @@ public:
                                          const QString& initial) = 0;
     virtual std::optional<QString> openFile(const QString& caption, const QString& dir,
                                             const QString& filter) = 0;
-    virtual std::optional<QString> saveFile(const QString& caption, const QString& dir,
-                                            const QString& filter) = 0;
+    // A file name to save under: the dialog opens on `proposed` (a folder and a file name),
+    // asks before overwriting, and appends defaultSuffix when the name has none.
+    virtual std::optional<QString> saveFile(const QString& caption, const QString& proposed, const QString& filter,
+                                            const QString& defaultSuffix) = 0;
     virtual int exec(QDialog& dialog) = 0;
 };
 
@@ -53,7 +55,8 @@ public:
                                     QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) override;
     std::optional<QString> input(const QString& caption, const QString& prompt, const QString& initial) override;
     std::optional<QString> openFile(const QString& caption, const QString& dir, const QString& filter) override;
-    std::optional<QString> saveFile(const QString& caption, const QString& dir, const QString& filter) override;
+    std::optional<QString> saveFile(const QString& caption, const QString& proposed, const QString& filter,
+                                    const QString& defaultSuffix) override;
     int exec(QDialog& dialog) override;
 
 private:

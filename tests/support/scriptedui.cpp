@@ -43,8 +43,12 @@ std::optional<QString> ScriptedUi::openFile(const QString& caption, const QStrin
     return v;
 }
 
-std::optional<QString> ScriptedUi::saveFile(const QString& caption, const QString&, const QString&) {
+std::optional<QString> ScriptedUi::saveFile(const QString& caption, const QString& proposed, const QString& filter,
+                                            const QString& defaultSuffix) {
     shown.push_back({"save", caption, QString()});
+    saveProposed = proposed;
+    saveFilter = filter;
+    saveSuffix = defaultSuffix;
     if (files.empty())
         return std::nullopt;
     auto v = files.front();

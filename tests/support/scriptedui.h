@@ -37,7 +37,10 @@ public:
                                     QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) override;
     std::optional<QString> input(const QString& caption, const QString& prompt, const QString& initial) override;
     std::optional<QString> openFile(const QString& caption, const QString& dir, const QString& filter) override;
-    std::optional<QString> saveFile(const QString& caption, const QString& dir, const QString& filter) override;
+    std::optional<QString> saveFile(const QString& caption, const QString& proposed, const QString& filter,
+                                    const QString& defaultSuffix) override;
+    // What the last save dialog was opened with.
+    QString saveProposed, saveFilter, saveSuffix;
     int exec(QDialog& dialog) override;
 
     // Texts of the shown messages of one kind ("" = every kind).

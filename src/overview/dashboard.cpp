@@ -1,0 +1,177 @@
+#include "overview/dashboard.h"
+
+#include "store/database.h"
+#include "store/dates.h"
+#include "store/format.h"
+
+#include <SQLiteCpp/Statement.h>
+
+namespace overview {
+
+std::vector<reg::ComboEntry> dashboardFirms(store::Database& db) {
+    SQLite::Statement st(db.conn(), "select id,naziv from firme order by naziv collate nocase");
+    std::vector<reg::ComboEntry> out;
+    while (st.executeStep())
+        out.push_back({QString::fromUtf8(st.getColumn("naziv").getText()), st.getColumn("id").getInt()});
+    if (out.empty())
+        out.push_back({QStringLiteral("<nema unetih firmi>"), -1});
+    return out;
+}
+
+int dashboardFirmIndex(const std::vector<reg::ComboEntry>& firms, int remembered) {
+    for (size_t i = 0; i < firms.size(); ++i)
+        if (firms[i].id == remembered)
+            return static_cast<int>(i);
+    return firms.empty() ? -1 : 0;
+}
+
+std::string dashboardSql(int firmId) {
+    const std::string id = std::to_string(firmId);
+    const std::string c = firmId > 0 ? " where id_firme=" + id + " and " : " where ";
+    const std::string p = firmId > 0 ? " where id_firme=" + id + " and d_dospeca>=:periodod and d_dospeca<=:perioddo"
+                                     : " where d_dospeca>=:periodod and d_dospeca<=:perioddo";
+    return "select "
+           "(select count(*) from cekovi" + c + " coalesce(realizovano,0)=0 and d_dospeca<=:do7) as nerealizovani7, "
+           "(select coalesce(sum(iznos),0) from cekovi" + c + " coalesce(realizovano,0)=0 and d_dospeca<=:do7) as suma_nerealizovanih7, "
+           "(select count(*) from cekovi" + p + ") as period_cekovi, "
+           "(select coalesce(sum(iznos),0) from cekovi" + p + ") as period_vrednost, "
+           "(select count(*) from cekovi" + p + " and coalesce(realizovano,0)=0) as period_nerealizovani, "
+           "(select coalesce(sum(iznos),0) from cekovi" + p + " and coalesce(realizovano,0)=0) as period_suma_nerealizovani, "
+           "(select count(*) from cekovi" + p + " and coalesce(realizovano,0)<>0) as period_realizovani, "
+           "(select coalesce(sum(iznos),0) from cekovi" + p + " and coalesce(realizovano,0)<>0) as period_suma_realizovani";
+}
+
+DashboardFigures loadDashboard(store::Database& db, int firmId, const QDate& today, const QDate& od,
+                               const QDate& do_) {
+    SQLite::Statement st(db.conn(), dashboardSql(firmId));
+    store::bindDate(st, ":do7", today.addDays(7));
+    store::bindDate(st, ":periodod", od);
+    store::bindDate(st, ":perioddo", do_);
+    DashboardFigures f;
+    if (!st.executeStep())
+        return f;
+    f.nerealizovani7 = st.getColumn("nerealizovani7").getInt64();
+    f.sumaNerealizovanih7 = st.getColumn("suma_nerealizovanih7").getDouble();
+    f.periodCekovi = st.getColumn("period_cekovi").getInt64();
+    f.periodVrednost = st.getColumn("period_vrednost").getDouble();
+    f.periodNerealizovani = st.getColumn("period_nerealizovani").getInt64();
+    f.periodSumaNerealizovani = st.getColumn("period_suma_nerealizovani").getDouble();
+    f.periodRealizovani = st.getColumn("period_realizovani").getInt64();
+    f.periodSumaRealizovani = st.getColumn("period_suma_realizovani").getDouble();
+    return f;
+}
+
+QString money(double v, const QLocale& locale) { return store::formatAmount(v, locale) + QStringLiteral(" RSD"); }
+
+std::vector<std::pair<QString, QString>> dashboardRows(const DashboardFigures& f, const QDate& od,
+                                                       const QDate& do_, const QLocale& locale) {
+    const QString dash = QStringLiteral(" \u2014 ");
+    auto n = [](long long v) { return QString::number(v); };
+    return {
+        {QStringLiteral("Statistika za period ") + store::formatDate(od) + dash + store::formatDate(do_), QString()},
+        {QStringLiteral("Čekovi u periodu"), n(f.periodCekovi)},
+        {QStringLiteral("Vrednost čekova u periodu"), money(f.periodVrednost, locale)},
+        {QStringLiteral("Nerealizovani u periodu"), n(f.periodNerealizovani)},
+        {QStringLiteral("Realizovani u periodu"), n(f.periodRealizovani)},
+        {QStringLiteral("Suma nerealizovanih u periodu"), money(f.periodSumaNerealizovani, locale)},
+        {QStringLiteral("Suma realizovanih u periodu"), money(f.periodSumaRealizovani, locale)},
+        {QStringLiteral("Nerealizovani čekovi") + dash + QStringLiteral("do narednih 7 dana"), n(f.nerealizovani7)},
+        {QStringLiteral("Suma nerealizovanih čekova") + dash + QStringLiteral("do narednih 7 dana"),
+         money(f.sumaNerealizovanih7, locale)},
+    };
+}
+
+QString refreshedText(const QDateTime& when) {
+    return QStringLiteral("Podaci su osveženi: ") + when.toString(QStringLiteral("dd.MM.yyyy. HH:mm"));
+}
+
+std::string dueBarsSql(int firmId) {
+    // One grouped pass: week -1 holds what is overdue; weeks 0–7 what falls due from today on.
+    std::string sql = "select case when d_dospeca<:danas then -1 else cast((d_dospeca-:danas)/7 as integer) end "
+                      "as nedelja, coalesce(sum(iznos),0) as suma from cekovi where coalesce(realizovano,0)=0 "
+                      "and d_dospeca<:kraj";
+    if (firmId > 0)
+        sql += " and id_firme=" + std::to_string(firmId);
+    return sql + " group by nedelja";
+}
+
+DueBars loadDueBars(store::Database& db, int firmId, const QDate& today) {
+    SQLite::Statement st(db.conn(), dueBarsSql(firmId));
+    store::bindDate(st, ":danas", today);
+    store::bindDate(st, ":kraj", today.addDays(56));
+    DueBars bars;
+    while (st.executeStep()) {
+        const int week = st.getColumn("nedelja").getInt();
+        const double sum = st.getColumn("suma").getDouble();
+        if (week < 0)
+            bars.overdue += sum;
+        else if (week < 8)
+            bars.weeks[static_cast<size_t>(week)] += sum;
+    }
+    return bars;
+}
+
+QString integrityFirstLine(store::Database& db) {
+    SQLite::Statement st(db.conn(), "PRAGMA integrity_check");
+    QString text;
+    if (st.executeStep())
+        text = QString::fromUtf8(st.getColumn(0).getText());
+    // Blanks and control characters off both ends; A–Z in lower case.
+    qsizetype from = 0, to = text.size();
+    while (from < to && text[from].unicode() <= 32)
+        ++from;
+    while (to > from && text[to - 1].unicode() <= 32)
+        --to;
+    text = text.mid(from, to - from);
+    for (QChar& ch : text)
+        if (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z'))
+            ch = QChar(ch.unicode() + 32);
+    return text;
+}
+
+long long orphanCount(store::Database& db) {
+    SQLite::Statement st(db.conn(),
+                         "select (select count(*) from cekovi c left join firme f on f.id=c.id_firme where f.id is "
+                         "null) + (select count(*) from cekovi c left join banke b on b.id=c.id_banke where b.id is "
+                         "null) as orphani");
+    st.executeStep();
+    return st.getColumn("orphani").getInt64();
+}
+
+DueWarning loadDueWarning(store::Database& db, const QDate& today, int days) {
+    SQLite::Statement st(
+        db.conn(),
+        "select (select count(*) from cekovi where coalesce(realizovano,0)=0 and d_dospeca<:danas) as neizmireno, "
+        "(select coalesce(sum(iznos),0) from cekovi where coalesce(realizovano,0)=0 and d_dospeca<:danas) as "
+        "suma_neizmireno, (select count(*) from cekovi where coalesce(realizovano,0)=0 and d_dospeca>=:danas and "
+        "d_dospeca<=:do) as uskoro, (select coalesce(sum(iznos),0) from cekovi where coalesce(realizovano,0)=0 and "
+        "d_dospeca>=:danas and d_dospeca<=:do) as suma_uskoro");
+    store::bindDate(st, ":danas", today);
+    store::bindDate(st, ":do", today.addDays(days));
+    DueWarning w;
+    if (!st.executeStep())
+        return w;
+    w.neizmireno = st.getColumn("neizmireno").getInt64();
+    w.sumaNeizmireno = st.getColumn("suma_neizmireno").getDouble();
+    w.uskoro = st.getColumn("uskoro").getInt64();
+    w.sumaUskoro = st.getColumn("suma_uskoro").getDouble();
+    return w;
+}
+
+QString dueWarningText(const DueWarning& w, int days, const QLocale& locale) {
+    QString msg;
+    if (w.neizmireno > 0)
+        msg = QStringLiteral("Isteklo je ") + QString::number(w.neizmireno) +
+              QStringLiteral(" nerealizovanih čekova u ukupnom iznosu ") + store::formatAmount(w.sumaNeizmireno, locale) +
+              QStringLiteral(" RSD.");
+    if (w.uskoro > 0) {
+        if (!msg.isEmpty())
+            msg += QStringLiteral("\r\n\r\n");
+        msg += QStringLiteral("U narednih ") + QString::number(days) + QStringLiteral(" dana dospeva ") +
+               QString::number(w.uskoro) + QStringLiteral(" nerealizovanih čekova u ukupnom iznosu ") +
+               store::formatAmount(w.sumaUskoro, locale) + QStringLiteral(" RSD.");
+    }
+    return msg;
+}
+
+} // namespace overview

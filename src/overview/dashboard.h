@@ -1,0 +1,79 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "register/entries.h"
+
+namespace store {
+class Database;
+}
+
+namespace overview {
+
+// The firms of the overview's list, by name ignoring case; "<nema unetih firmi>" (-1) alone
+// when there is none.
+std::vector<reg::ComboEntry> dashboardFirms(store::Database& db);
+
+// The firm to select: the entry carrying `remembered`, else the first one.
+int dashboardFirmIndex(const std::vector<reg::ComboEntry>& firms, int remembered);
+
+// The one statement of the eight figures; a firm id of 0 or less means all firms.
+std::string dashboardSql(int firmId);
+
+struct DashboardFigures {
+    long long nerealizovani7 = 0;
+    double sumaNerealizovanih7 = 0;
+    long long periodCekovi = 0;
+    double periodVrednost = 0;
+    long long periodNerealizovani = 0;
+    double periodSumaNerealizovani = 0;
+    long long periodRealizovani = 0;
+    double periodSumaRealizovani = 0;
+};
+
+DashboardFigures loadDashboard(store::Database& db, int firmId, const QDate& today, const QDate& od,
+                               const QDate& do_);
+
+// The nine rows of the list: indicator and value.
+std::vector<std::pair<QString, QString>> dashboardRows(const DashboardFigures& f, const QDate& od,
+                                                       const QDate& do_, const QLocale& locale = QLocale());
+
+// "#,##0.00 RSD"
+QString money(double v, const QLocale& locale = QLocale());
+
+// "Podaci su osveženi: dd.mm.yyyy. hh:nn"
+QString refreshedText(const QDateTime& when);
+
+// What the due chart shows: the unrealized amount already overdue, then per week from today
+// for eight weeks (week k: today + 7k up to today + 7k + 6).
+struct DueBars {
+    double overdue = 0;
+    std::array<double, 8> weeks{};
+};
+// Its one grouped statement (parameters :danas, :kraj = today + 56 days).
+std::string dueBarsSql(int firmId);
+DueBars loadDueBars(store::Database& db, int firmId, const QDate& today);
+
+// The automatic check at start-up: the first line of the integrity check, trimmed and in
+// lower case, and the cheques without a firm plus those without a bank.
+QString integrityFirstLine(store::Database& db);
+long long orphanCount(store::Database& db);
+
+// The due warning: overdue (before today) and due soon (today up to today + days).
+struct DueWarning {
+    long long neizmireno = 0;
+    double sumaNeizmireno = 0;
+    long long uskoro = 0;
+    double sumaUskoro = 0;
+};
+DueWarning loadDueWarning(store::Database& db, const QDate& today, int days);
+// Its message; empty when there is nothing to warn of.
+QString dueWarningText(const DueWarning& w, int days, const QLocale& locale = QLocale());
+
+} // namespace overview

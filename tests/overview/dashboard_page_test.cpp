@@ -1,0 +1,128 @@
+// The page "Pregled" and the checks at start-up, through the main window.
+#include "app/duechart.h"
+#include "app/pocetna.h"
+#include "support/fixture.h"
+#include "support/seed.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTreeWidget>
+#include <QtCharts/QBarSet>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+// A register seeded before the window opens, so start-up sees it.
+struct Started {
+    TempApp app;
+    ScriptedUi ui;
+    FakePrinters printers;
+    std::unique_ptr<app::TPocetna> w;
+    QDate today = QDate::currentDate();
+    void start() {
+        w = std::make_unique<app::TPocetna>(app.dir(), ui, printers);
+        ASSERT_TRUE(w->startup());
+    }
+    QString cell(int row, int column) const { return w->DashLista->topLevelItem(row)->text(column); }
+};
+
+} // namespace
+
+TEST(StartupChecks, OrphanWarningThenTheDueWarning) {
+    Started s;
+    {
+        store::Database db(s.app.dir().database());
+        const int firm = seedFirm(db, "Prva");
+        const int bank = seedBank(db, "Banka");
+        seedCheque(db, {.idFirme = firm, .idBanke = bank, .iznos = 100, .dospece = s.today.addDays(-1)});
+        seedCheque(db, {.idFirme = firm, .idBanke = 77, .iznos = 200, .dospece = s.today}); // its bank is gone
+    }
+    s.start();
+    ASSERT_EQ(s.ui.shown.size(), 2u);
+    EXPECT_EQ(s.ui.shown[0].kind, "warning");
+    EXPECT_EQ(s.ui.shown[0].caption, "Provera baze");
+    EXPECT_EQ(s.ui.shown[0].text, QStringLiteral("Automatska provera je pronašla zapise bez povezane firme ili "
+                                                 "banke.\r\nOtvorite Opcije \u2192 Proveri bazu za detaljan izveštaj."));
+    EXPECT_EQ(s.ui.shown[1].kind, "warning");
+    EXPECT_EQ(s.ui.shown[1].caption, "Upozorenje o dospeću");
+    EXPECT_TRUE(s.ui.shown[1].text.startsWith("Isteklo je 1 nerealizovanih čekova u ukupnom iznosu 100.00 RSD."
+                                              "\r\n\r\nU narednih 7 dana dospeva 1 "));
+}
+
+TEST(StartupChecks, ARegisterThatIsNotADatabaseReportsAndGoesOn) {
+    TempApp app(false);
+    QFile f(app.dir().database());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("Ovo nije SQLite baza.\n").repeated(200));
+    f.close();
+    ScriptedUi ui;
+    FakePrinters printers;
+    app::TPocetna w(app.dir(), ui, printers);
+    EXPECT_TRUE(w.startup());
+    const QStringList errors = ui.texts("error");
+    ASSERT_FALSE(errors.isEmpty());
+    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [](const QString& t) {
+        return t.startsWith("Automatska provera baze nije uspela:\r\n");
+    }));
+    EXPECT_TRUE(w.StatusBar1->currentMessage().startsWith("Upozorenje o dospeću nije moguće učitati: "));
+}
+
+TEST(DashboardPage, RememberedFirmPeriodCheckAndRefresh) {
+    Started s;
+    int alfa = 0, beta = 0;
+    {
+        store::Database db(s.app.dir().database());
+        beta = seedFirm(db, "Beta");
+        alfa = seedFirm(db, "alfa");
+        const int bank = seedBank(db, "Banka");
+        seedCheque(db, {.idFirme = beta, .idBanke = bank, .iznos = 10, .dospece = s.today.addDays(10)});
+    }
+    // A remembered firm that is gone: the first by name, and it becomes the remembered one.
+    QFile ini(s.app.dir().options());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Program]\r\nDashboardFirmaId=999\r\n");
+    ini.close();
+    s.start();
+    EXPECT_EQ(s.w->DashFirma->currentText(), "alfa");
+    EXPECT_EQ(s.w->DashboardFirmaId, alfa);
+    ASSERT_EQ(s.w->DashLista->topLevelItemCount(), 9);
+    EXPECT_EQ(s.cell(1, 0), "Čekovi u periodu");
+    EXPECT_EQ(s.cell(1, 1), "0");
+    EXPECT_TRUE(s.w->DashBaze->text().startsWith("Podaci su osveženi: "));
+
+    // Choosing a firm refreshes at once and is remembered.
+    s.w->DashFirma->setCurrentIndex(1);
+    EXPECT_EQ(s.w->DashboardFirmaId, beta);
+    EXPECT_EQ(s.cell(1, 1), "1");
+    EXPECT_EQ(s.w->DashChart->set()->at(2), 10); // due in ten days: the second week
+
+    // A date after the other end warns at once and recomputes nothing.
+    s.ui.clear();
+    s.w->DashLista->clear();
+    s.w->DashPeriodTo->setDate(s.w->DashPeriodFrom->date().addDays(-1));
+    ASSERT_EQ(s.ui.shown.size(), 1u);
+    EXPECT_EQ(s.ui.last().kind, "warning");
+    EXPECT_EQ(s.ui.last().caption, "Period");
+    EXPECT_EQ(s.ui.last().text, "Početni datum ne može biti posle krajnjeg datuma.");
+    EXPECT_EQ(s.w->DashLista->topLevelItemCount(), 0);
+    s.w->DashPeriodTo->setDate(s.w->DashPeriodFrom->date()); // one day is a period
+    EXPECT_EQ(s.w->DashLista->topLevelItemCount(), 9);
+}
+
+TEST(DashboardPage, AChartBarOpensTheCalendarOnItsWeek) {
+    Started s;
+    s.start();
+    s.ui.clear();
+    s.ui.dialogs.push_back([](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "Kalendar dospeća čekova");
+        return int(QDialog::Rejected);
+    });
+    emit s.w->DashChart->set()->clicked(3);
+    ASSERT_EQ(s.ui.ofKind("exec").size(), 1u);
+    EXPECT_EQ(s.w->DashChart->dayOf(3), s.today.addDays(14));
+    EXPECT_EQ(s.w->DashChart->dayOf(0), s.today);
+}

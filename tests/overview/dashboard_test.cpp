@@ -1,0 +1,149 @@
+// The overview's figures, the due chart and the checks at start-up, on a test register.
+#include "overview/dashboard.h"
+#include "support/fixture.h"
+#include "support/seed.h"
+
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+const QDate kToday(2026, 12, 16);
+const QLocale kSr(QLocale::Serbian, QLocale::LatinScript, QLocale::Serbia);
+
+struct Register {
+    TempApp app;
+    store::Database db{app.dir().database()};
+    int firm = seedFirm(db, "Prva");
+    int other = seedFirm(db, "Druga");
+    int bank = seedBank(db, "Banka");
+    int cheque(int idFirme, double iznos, const QDate& dospece, bool realizovano = false) {
+        return seedCheque(db, {.idFirme = idFirme, .idBanke = bank, .iznos = iznos, .dospece = dospece,
+                               .realizovano = realizovano});
+    }
+};
+
+} // namespace
+
+TEST(Dashboard, StatementTextForOneFirmAndForAll) {
+    const std::string one = overview::dashboardSql(5);
+    EXPECT_EQ(one.rfind("select (select count(*) from cekovi where id_firme=5 and  coalesce(realizovano,0)=0 and "
+                        "d_dospeca<=:do7) as nerealizovani7, ", 0),
+              0u);
+    EXPECT_NE(one.find("(select count(*) from cekovi where id_firme=5 and d_dospeca>=:periodod and "
+                       "d_dospeca<=:perioddo and coalesce(realizovano,0)<>0) as period_realizovani, "),
+              std::string::npos);
+    EXPECT_TRUE(one.ends_with("coalesce(realizovano,0)<>0) as period_suma_realizovani"));
+    const std::string all = overview::dashboardSql(-1);
+    EXPECT_NE(all.find("(select count(*) from cekovi where  coalesce(realizovano,0)=0 and d_dospeca<=:do7)"),
+              std::string::npos);
+    EXPECT_NE(all.find("(select count(*) from cekovi where d_dospeca>=:periodod and d_dospeca<=:perioddo) as "
+                       "period_cekovi"),
+              std::string::npos);
+    EXPECT_EQ(overview::dashboardSql(0), all);
+}
+
+TEST(Dashboard, FiguresRowsAndTheFirmFilter) {
+    Register r;
+    const QDate od(2026, 12, 1), do_(2026, 12, 20);
+    r.cheque(r.firm, 1000, od);                    // first day of the period
+    r.cheque(r.firm, 234.5, do_, true);            // last day, realized
+    r.cheque(r.firm, 50, do_.addDays(1));          // after the period, within 7 days
+    r.cheque(r.firm, 70, kToday.addDays(-400));    // long overdue: only the 7-day rows
+    r.cheque(r.firm, 90, kToday.addDays(8));       // beyond the 7 days
+    const int nullRealized = r.cheque(r.firm, 5, kToday.addDays(7));
+    r.db.conn().exec("update cekovi set realizovano=NULL where id=" + std::to_string(nullRealized));
+    r.cheque(r.other, 100000, od);
+
+    const overview::DashboardFigures f = overview::loadDashboard(r.db, r.firm, kToday, od, do_);
+    EXPECT_EQ(f.periodCekovi, 2);
+    EXPECT_DOUBLE_EQ(f.periodVrednost, 1234.5);
+    EXPECT_EQ(f.periodNerealizovani, 1);
+    EXPECT_EQ(f.periodRealizovani, 1);
+    EXPECT_EQ(f.nerealizovani7, 4); // 1000, 50, 70 and the one without a realized flag
+    EXPECT_DOUBLE_EQ(f.sumaNerealizovanih7, 1125);
+
+    const auto rows = overview::dashboardRows(f, od, do_, kSr);
+    ASSERT_EQ(rows.size(), 9u);
+    EXPECT_EQ(rows[0].first, QStringLiteral("Statistika za period 01.12.2026. \u2014 20.12.2026."));
+    EXPECT_EQ(rows[0].second, QString());
+    EXPECT_EQ(rows[2], std::make_pair(QStringLiteral("Vrednost čekova u periodu"), QStringLiteral("1.234,50 RSD")));
+    EXPECT_EQ(rows[7].first, QStringLiteral("Nerealizovani čekovi \u2014 do narednih 7 dana"));
+    EXPECT_EQ(rows[7].second, "4");
+    EXPECT_EQ(rows[8].first, QStringLiteral("Suma nerealizovanih čekova \u2014 do narednih 7 dana"));
+
+    // All firms; a firm without cheques; a period of one day.
+    EXPECT_EQ(overview::loadDashboard(r.db, -1, kToday, od, do_).periodCekovi, 3);
+    const int empty = seedFirm(r.db, "Prazna");
+    const auto zero = overview::dashboardRows(overview::loadDashboard(r.db, empty, kToday, od, do_), od, do_, kSr);
+    for (int i : {1, 3, 4, 7})
+        EXPECT_EQ(zero[static_cast<size_t>(i)].second, "0");
+    for (int i : {2, 5, 6, 8})
+        EXPECT_EQ(zero[static_cast<size_t>(i)].second, "0,00 RSD");
+    EXPECT_EQ(overview::loadDashboard(r.db, r.firm, kToday, od, od).periodCekovi, 1);
+}
+
+TEST(Dashboard, FirmListByNameAndTheRememberedFirm) {
+    TempApp app;
+    store::Database db(app.dir().database());
+    auto firms = overview::dashboardFirms(db);
+    ASSERT_EQ(firms.size(), 1u);
+    EXPECT_EQ(firms[0], (reg::ComboEntry{"<nema unetih firmi>", -1}));
+    const int b = seedFirm(db, "beta");
+    const int a = seedFirm(db, "Alfa");
+    firms = overview::dashboardFirms(db);
+    EXPECT_EQ(firms, (std::vector<reg::ComboEntry>{{"Alfa", a}, {"beta", b}}));
+    EXPECT_EQ(overview::dashboardFirmIndex(firms, b), 1);
+    EXPECT_EQ(overview::dashboardFirmIndex(firms, 999), 0); // a firm that is gone: the first
+}
+
+TEST(Dashboard, DueChartBuckets) {
+    Register r;
+    r.cheque(r.firm, 1, kToday.addDays(-1));
+    r.cheque(r.firm, 2, kToday);
+    r.cheque(r.firm, 4, kToday.addDays(6));
+    r.cheque(r.firm, 8, kToday.addDays(7));
+    r.cheque(r.firm, 16, kToday.addDays(55));
+    r.cheque(r.firm, 32, kToday.addDays(56)); // beyond eight weeks
+    r.cheque(r.firm, 64, kToday, true);       // realized
+    r.cheque(r.other, 128, kToday);
+    const overview::DueBars bars = overview::loadDueBars(r.db, r.firm, kToday);
+    EXPECT_DOUBLE_EQ(bars.overdue, 1);
+    EXPECT_EQ(bars.weeks, (std::array<double, 8>{6, 8, 0, 0, 0, 0, 0, 16}));
+    EXPECT_DOUBLE_EQ(overview::loadDueBars(r.db, -1, kToday).weeks[0], 134);
+}
+
+TEST(StartupChecks, DueWarningSentences) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, double>> due; // days from today, amount
+        int days;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", {{-5, 100}}, 7, QString()}, // realized below
+        {"only soon", {{0, 1000}, {7, 234.5}}, 7,
+         "U narednih 7 dana dospeva 2 nerealizovanih čekova u ukupnom iznosu 1.234,50 RSD."},
+        {"only overdue", {{-1, 50}}, 7, "Isteklo je 1 nerealizovanih čekova u ukupnom iznosu 50,00 RSD."},
+        {"both, 30 days", {{-10, 1}, {30, 2}, {31, 4}}, 30,
+         "Isteklo je 1 nerealizovanih čekova u ukupnom iznosu 1,00 RSD.\r\n\r\nU narednih 30 dana dospeva 1 "
+         "nerealizovanih čekova u ukupnom iznosu 2,00 RSD."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Register r;
+        for (const auto& [days, amount] : c.due)
+            r.cheque(r.firm, amount, kToday.addDays(days), QString(c.what) == "nothing");
+        EXPECT_EQ(overview::dueWarningText(overview::loadDueWarning(r.db, kToday, c.days), c.days, kSr), c.text);
+    }
+}
+
+TEST(StartupChecks, IntegrityAndOrphans) {
+    Register r;
+    EXPECT_EQ(overview::integrityFirstLine(r.db), "ok");
+    EXPECT_EQ(overview::orphanCount(r.db), 0);
+    seedCheque(r.db, {.idFirme = 999, .idBanke = 999}); // neither firm nor bank: counted twice
+    seedCheque(r.db, {.idFirme = r.firm, .idBanke = 998});
+    EXPECT_EQ(overview::orphanCount(r.db), 3);
+}
