@@ -1,0 +1,66 @@
+// What the three export writers share: fast cell texts, progress reporting, the final check of
+// the written file.
+#pragma once
+#include "exchange/exports.h"
+
+#include <QLocale>
+#include <QSaveFile>
+#include <QString>
+#include <algorithm>
+#include <string>
+
+namespace exchange::detail {
+
+// Amounts as store::formatAmount writes them ("#,##0.00" with the locale's separators), without
+// building a QString per amount. Locales whose digits, signs or grouping it does not reproduce
+// exactly go through store::formatAmount.
+class AmountFormatter {
+public:
+    explicit AmountFormatter(const QLocale& locale);
+    void append(std::string& out, double v) const;
+
+private:
+    void appendFast(std::string& out, double v) const;
+    QLocale locale_;
+    std::string decimal_, group_;
+    bool fast_ = false;
+};
+
+// "dd.mm.yyyy." of a point in time (store::DateTime), as store::formatDate writes it.
+void appendDate(std::string& out, double t);
+
+void appendInt(std::string& out, long long v);
+
+// Calls the progress callback at the start, every few hundred rows and at the end.
+class Ticker {
+public:
+    Ticker(const Progress& progress, int total) : progress_(progress), total_(total) {}
+    bool start() { return !progress_ || progress_(0, total_); }
+    bool row() {
+        ++done_;
+        if (!progress_ || done_ % kStep != 0)
+            return true;
+        return progress_(done_, std::max(done_, total_));
+    }
+    bool finish() { return !progress_ || progress_(done_, std::max(done_, total_)); }
+    int done() const { return done_; }
+
+private:
+    static constexpr int kStep = 500;
+    const Progress& progress_;
+    int total_;
+    int done_ = 0;
+};
+
+// After writing: the file must exist and must not be empty.
+void checkWritten(const QString& path, const char* missing, const char* empty);
+
+// The target written under a temporary name beside it (QSaveFile), unbuffered so that every
+// short write shows at once; commit() puts it in place only when all the bytes are on disk.
+void openTarget(QSaveFile& f);
+void commitTarget(QSaveFile& f, qint64 written);
+
+// The reason a file could not be opened or written, for the message shown.
+std::string fileError(const QString& path, const QString& reason);
+
+} // namespace exchange::detail

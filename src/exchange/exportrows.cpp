@@ -1,0 +1,219 @@
+#include "exchange/exportcommon.h"
+#include "exchange/exports.h"
+
+#include "store/database.h"
+#include "store/dates.h"
+#include "store/format.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <charconv>
+#include <cmath>
+#include <memory>
+#include <sqlite3.h>
+#include <stdexcept>
+
+namespace exchange {
+
+namespace {
+
+std::string firmCondition(std::optional<int> idFirme) {
+    if (idFirme && *idFirme > 0)
+        return " where c.id_firme=" + std::to_string(*idFirme);
+    return {};
+}
+
+void assignText(std::string& to, sqlite3_stmt* st, int col) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    if (text)
+        to.assign(text, static_cast<size_t>(sqlite3_column_bytes(st, col)));
+    else
+        to.clear();
+}
+
+// A date column in any of the forms store::readDate accepts; none for NULL.
+std::optional<double> readDate(sqlite3_stmt* st, int col) {
+    switch (sqlite3_column_type(st, col)) {
+    case SQLITE_NULL:
+        return std::nullopt;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return store::dateFromNumber(sqlite3_column_double(st, col));
+    case SQLITE_TEXT:
+        return store::dateFromText(QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(st, col)), sqlite3_column_bytes(st, col)));
+    default:
+        return 0.0;
+    }
+}
+
+} // namespace
+
+std::string exportSql(std::optional<int> idFirme, ExportColumns columns) {
+    if (columns == ExportColumns::WithFirm)
+        return "select coalesce(f.naziv,'') as firma,c.ser_br,c.br_rn,c.d_dospeca,c.iznos,c.realizovano from "
+               "cekovi c "
+               "left join firme f on f.id=c.id_firme" +
+               firmCondition(idFirme) + " order by c.d_dospeca,c.id";
+    return "select c.ser_br,c.br_rn,c.d_dospeca,c.iznos,c.realizovano from cekovi c" +
+           firmCondition(idFirme) + " order by c.d_dospeca,c.id";
+}
+
+int exportRowCount(store::Database& db, std::optional<int> idFirme) {
+    SQLite::Statement st(db.conn(), "select count(*) from cekovi c" + firmCondition(idFirme));
+    st.executeStep();
+    return st.getColumn(0).getInt();
+}
+
+int readExportRows(store::Database& db, std::optional<int> idFirme, ExportColumns columns,
+                   const std::function<bool(const ExportRow&)>& fn) {
+    // Straight on the C library: the rows are read column by column, 100,000 of them and more.
+    sqlite3* conn = db.conn().getHandle();
+    const std::string sql = exportSql(idFirme, columns);
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(conn, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(conn));
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(raw, &sqlite3_finalize);
+    sqlite3_stmt* s = st.get();
+    const int first = columns == ExportColumns::WithFirm ? 1 : 0;
+    ExportRow r;
+    int n = 0;
+    for (;;) {
+        const int rc = sqlite3_step(s);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            throw std::runtime_error(sqlite3_errmsg(conn));
+        if (first)
+            assignText(r.firma, s, 0);
+        assignText(r.serBr, s, first);
+        assignText(r.brRn, s, first + 1);
+        r.dospece = readDate(s, first + 2);
+        r.iznos = sqlite3_column_double(s, first + 3);
+        r.realizovano = sqlite3_column_int64(s, first + 4) != 0;
+        ++n;
+        if (!fn(r))
+            break;
+    }
+    return n;
+}
+
+std::vector<ExportRow> exportRows(store::Database& db, std::optional<int> idFirme, ExportColumns columns) {
+    std::vector<ExportRow> rows;
+    readExportRows(db, idFirme, columns, [&rows](const ExportRow& r) {
+        rows.push_back(r);
+        return true;
+    });
+    return rows;
+}
+
+namespace detail {
+
+AmountFormatter::AmountFormatter(const QLocale& locale) : locale_(locale) {
+    decimal_ = locale.decimalPoint().toStdString();
+    group_ = locale.groupSeparator().toStdString();
+    // The quick way is used only where it writes what store::formatAmount writes.
+    fast_ = true;
+    for (double probe :
+         {-1234567.5, 0.125, 0.375, 2.675, 1.005, 999.995, 1000.0, 12345678901.23, -0.004, 0.0}) {
+        std::string mine;
+        appendFast(mine, probe);
+        if (mine != store::formatAmount(probe, locale_).toStdString()) {
+            fast_ = false;
+            break;
+        }
+    }
+}
+
+void AmountFormatter::append(std::string& out, double v) const {
+    if (fast_ && std::isfinite(v) && std::abs(v) < 1e15)
+        appendFast(out, v);
+    else
+        out += store::formatAmount(v, locale_).toStdString();
+}
+
+void AmountFormatter::appendFast(std::string& out, double v) const {
+    if (std::abs(v) < 0.005)
+        v = 0; // never "-0.00"
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
+    const char* p = buf;
+    const char* end = res.ptr;
+    if (*p == '-') {
+        out += '-';
+        ++p;
+    }
+    const char* point = end - 3; // "…d.dd"
+    const long digits = point - p;
+    for (long i = 0; i < digits; ++i) {
+        if (i > 0 && (digits - i) % 3 == 0)
+            out += group_;
+        out += p[i];
+    }
+    out += decimal_;
+    out.append(point + 1, 2);
+}
+
+void appendDate(std::string& out, double t) {
+    const QDate d = store::toQDate(t);
+    int y = 0, m = 0, day = 0;
+    d.getDate(&y, &m, &day);
+    if (!d.isValid() || y < 1000 || y > 9999) {
+        out += store::formatDate(d).toStdString();
+        return;
+    }
+    const char text[] = {char('0' + day / 10),
+                         char('0' + day % 10),
+                         '.',
+                         char('0' + m / 10),
+                         char('0' + m % 10),
+                         '.',
+                         char('0' + y / 1000),
+                         char('0' + y / 100 % 10),
+                         char('0' + y / 10 % 10),
+                         char('0' + y % 10),
+                         '.'};
+    out.append(text, sizeof text);
+}
+
+void appendInt(std::string& out, long long v) {
+    char buf[24];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, res.ptr);
+}
+
+void checkWritten(const QString& path, const char* missing, const char* empty) {
+    const QFileInfo fi(path);
+    if (!fi.exists())
+        throw std::runtime_error(missing);
+    if (fi.size() == 0)
+        throw std::runtime_error(empty);
+}
+
+void openTarget(QSaveFile& f) {
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw std::runtime_error(fileError(f.fileName(), f.errorString()));
+}
+
+void commitTarget(QSaveFile& f, qint64 written) {
+    // A full disk can cut a write short without an error from the file layer; the size of
+    // what reached the file is the proof.
+    if (!f.flush() || f.size() != written) {
+        const QString reason = f.error() != QFileDevice::NoError
+                                   ? f.errorString()
+                                   : QStringLiteral("Fajl nije upisan do kraja.");
+        f.cancelWriting();
+        throw std::runtime_error(fileError(f.fileName(), reason));
+    }
+    if (!f.commit())
+        throw std::runtime_error(fileError(f.fileName(), f.errorString()));
+}
+
+std::string fileError(const QString& path, const QString& reason) {
+    return QStringLiteral("%1\r\n%2").arg(QDir::toNativeSeparators(path), reason).toStdString();
+}
+
+} // namespace detail
+
+} // namespace exchange

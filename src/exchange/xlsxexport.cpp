@@ -1,0 +1,109 @@
+// The cheque list as an Excel workbook: the sheet "Čekovi" with typed cells (dates as date
+// cells, amounts as numbers) and the moment of the export under the list.
+#include "exchange/exportcommon.h"
+#include "exchange/exports.h"
+
+#include "store/database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <xlsxwriter.h>
+
+namespace exchange {
+
+namespace {
+
+struct WorkbookFree {
+    void operator()(lxw_workbook* wb) const { lxw_workbook_free(wb); }
+};
+using Workbook = std::unique_ptr<lxw_workbook, WorkbookFree>;
+
+void check(lxw_error err) {
+    if (err != LXW_NO_ERROR)
+        throw std::runtime_error(std::string("Greška pri pisanju radne sveske: ") + lxw_strerror(err));
+}
+
+} // namespace
+
+ExportResult SnimiXLSX(store::Database& db, std::optional<int> idFirme, const QString& path,
+                       const QDateTime& izvezeno, const Progress& progress) {
+    detail::Ticker ticker(progress, progress ? exportRowCount(db, idFirme) : 0);
+    if (!ticker.start())
+        return ExportResult::Cancelled;
+
+    // The workbook is written under a temporary name beside the target and renamed over it only
+    // when it is complete; the temporary file goes away on every other way out.
+    const QFileInfo target(path);
+    QTemporaryFile tmp(
+        target.absoluteDir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".XXXXXX")));
+    if (!tmp.open())
+        throw std::runtime_error(detail::fileError(path, tmp.errorString()));
+    tmp.close();
+    const QByteArray tmpName = QFile::encodeName(tmp.fileName());
+
+    // Rows go to disk as they are written (they come in order): 100,000 cheques need neither
+    // the memory nor the time of a table of shared strings.
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    Workbook wb(workbook_new_opt(tmpName.constData(), &options));
+    if (!wb)
+        throw std::runtime_error("Radnu svesku nije moguće napraviti.");
+    lxw_worksheet* ws = workbook_add_worksheet(wb.get(), "Čekovi");
+    lxw_format* dateFormat = workbook_add_format(wb.get());
+    lxw_format* amountFormat = workbook_add_format(wb.get());
+    if (!ws || !dateFormat || !amountFormat)
+        throw std::runtime_error("Radnu svesku nije moguće napraviti.");
+    format_set_num_format(dateFormat, "dd.mm.yyyy.");
+    format_set_num_format(amountFormat, "0.00");
+
+    lxw_col_t col = 0;
+    for (const char* text :
+         {"Firma", "Serijski broj", "Broj računa", "Datum dospeća", "Iznos (RSD)", "Status"})
+        check(worksheet_write_string(ws, 0, col++, text, nullptr));
+
+    lxw_row_t row = 1;
+    bool cancelled = false;
+    readExportRows(db, idFirme, ExportColumns::WithFirm, [&](const ExportRow& r) {
+        // An empty text leaves its cell out: the library writes no empty strings.
+        check(worksheet_write_string(ws, row, 0, r.firma.c_str(), nullptr));
+        check(worksheet_write_string(ws, row, 1, r.serBr.c_str(), nullptr));
+        check(worksheet_write_string(ws, row, 2, r.brRn.c_str(), nullptr));
+        if (r.dospece) // days since 30.12.1899: the spreadsheet's own date numbers
+            check(worksheet_write_number(ws, row, 3, *r.dospece, dateFormat));
+        check(worksheet_write_number(ws, row, 4, r.iznos, amountFormat));
+        check(worksheet_write_string(ws, row, 5, r.realizovano ? "Realizovan" : "Nerealizovan", nullptr));
+        ++row;
+        cancelled = !ticker.row();
+        return !cancelled;
+    });
+    if (cancelled || !ticker.finish())
+        return ExportResult::Cancelled;
+
+    const std::string stamp =
+        ("Izvezeno: " + izvezeno.toString(QStringLiteral("dd.MM.yyyy. hh:mm"))).toStdString();
+    check(worksheet_write_string(ws, row + 1, 0, stamp.c_str(), nullptr));
+
+    check(workbook_close(wb.release())); // writes the file and frees the workbook
+
+    // A new file gets the permissions of an ordinary new file, a replaced one keeps its own.
+    const QFileDevice::Permissions perms = target.exists()
+                                               ? QFile::permissions(path)
+                                               : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QFile::setPermissions(tmp.fileName(), perms);
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(tmp.fileName().toStdU16String()),
+                            std::filesystem::path(path.toStdU16String()), ec);
+    if (ec)
+        throw std::runtime_error(detail::fileError(path, QString::fromStdString(ec.message())));
+    tmp.setAutoRemove(false);
+    detail::checkWritten(path, "XLSX fajl nije kreiran.", "XLSX fajl je prazan.");
+    return ExportResult::Saved;
+}
+
+} // namespace exchange
