@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <vector>
 
+#include "exchange/exports.h"
 #include "platform/options.h"
 #include "store/appdir.h"
 #include "store/database.h"
@@ -30,6 +31,7 @@ class QTreeWidget;
 namespace app {
 
 class DecimalEdit;
+struct ExportKind;
 class Printers;
 class Tucitavanje;
 class Ui;
@@ -142,6 +144,11 @@ public:
     void DashExportXLSXClick();
     void DashExportCSVClick();
     void DashExportPDFClick();
+    // The steps the three exports share: the save dialog, the writer with its progress, the
+    // message.
+    void runExport(const ExportKind& kind,
+                   const std::function<exchange::ExportResult(std::optional<int>, const QString&,
+                                                               const exchange::Progress&)>& write);
 
     // ---- page "Opcije" (pocetna_opcije.cpp) ----
     QCheckBox* BrSpecUPozivu = nullptr;

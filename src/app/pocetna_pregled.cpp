@@ -5,17 +5,20 @@
 #include "app/pocetna.h"
 #include "app/ui.h"
 #include "dialogs/combos.h"
+#include "exchange/exports.h"
 #include "overview/dashboard.h"
 #include "overview/kalendar_ui.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -219,9 +222,78 @@ void TPocetna::openCalendar(const QDate& day) {
     }
 }
 
-// The exports come with their writers.
-void TPocetna::DashExportXLSXClick() {}
-void TPocetna::DashExportCSVClick() {}
-void TPocetna::DashExportPDFClick() {}
+// What tells the three exports apart in the window.
+struct ExportKind {
+    QString filter;  // of the save dialog
+    QString suffix;  // the default extension
+    QString prefix;  // of the proposed name, before the stamp
+    QString saved;   // the information after a successful export
+    QString failed;  // the lead-in of the error
+};
+
+// The save dialog, the writer behind a progress window when it takes longer than half a
+// second, then the message. A cancelled export leaves nothing behind and says nothing.
+void TPocetna::runExport(const ExportKind& kind,
+                         const std::function<exchange::ExportResult(std::optional<int>, const QString&,
+                                                                     const exchange::Progress&)>& write) {
+    const QString proposed = dir_.dir() + QLatin1Char('/') + kind.prefix +
+                             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmm")) + QLatin1Char('.') +
+                             kind.suffix;
+    const auto path = ui().saveFile(QStringLiteral("Sačuvaj izvoz"), proposed, kind.filter, kind.suffix);
+    if (!path)
+        return;
+    const int i = DashFirma->currentIndex();
+    const int firm = i >= 0 && i < DashFirma->count() ? DashFirma->itemData(i).toInt() : -1;
+    try {
+        QProgressDialog progress(QStringLiteral("Izvoz u toku…"), QStringLiteral("Prekini"), 0, 100, this);
+        progress.setWindowTitle(QStringLiteral("Izvoz"));
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(500);
+        progress.setAutoReset(false);
+        progress.setAutoClose(false);
+        progress.setValue(0);
+        int shown = 0;
+        const exchange::Progress onProgress = [&](int done, int total) {
+            // A step of the bar at most once per percent: every step lets the window paint.
+            const int percent = total > 0 ? static_cast<int>(100LL * done / total) : 100;
+            if (percent != shown) {
+                shown = percent;
+                progress.setValue(percent);
+            }
+            return !progress.wasCanceled();
+        };
+        const exchange::ExportResult result = write(firm, *path, onProgress);
+        progress.close();
+        if (result == exchange::ExportResult::Saved)
+            ui().info(QStringLiteral("Izvoz"), kind.saved + QStringLiteral("\r\n") + QDir::toNativeSeparators(*path));
+    } catch (const std::exception& e) {
+        ui().error(QStringLiteral("Izvoz"), kind.failed + QStringLiteral("\r\n") + QString::fromUtf8(e.what()));
+    }
+}
+
+void TPocetna::DashExportXLSXClick() {
+    runExport({QStringLiteral("Excel radna sveska (*.xlsx)"), QStringLiteral("xlsx"), QStringLiteral("cekovi-"),
+               QStringLiteral("Excel fajl je sačuvan u:"), QStringLiteral("XLSX fajl nije moguće sačuvati:")},
+              [this](std::optional<int> firm, const QString& path, const exchange::Progress& progress) {
+                  return exchange::SnimiXLSX(db(), firm, path, QDateTime::currentDateTime(), progress);
+              });
+}
+
+void TPocetna::DashExportCSVClick() {
+    runExport({QStringLiteral("CSV za Excel (*.csv)"), QStringLiteral("csv"), QStringLiteral("cekovi-"),
+               QStringLiteral("Lista čekova je sačuvana u:"), QStringLiteral("CSV fajl nije moguće sačuvati:")},
+              [this](std::optional<int> firm, const QString& path, const exchange::Progress& progress) {
+                  return exchange::SnimiCSV(db(), firm, path, progress);
+              });
+}
+
+void TPocetna::DashExportPDFClick() {
+    const QString firma = DashFirma->currentIndex() >= 0 ? DashFirma->currentText() : QString();
+    runExport({QStringLiteral("PDF dokument (*.pdf)"), QStringLiteral("pdf"), QStringLiteral("pregled-cekova-"),
+               QStringLiteral("PDF pregled je sačuvan u:"), QStringLiteral("PDF fajl nije moguće sačuvati:")},
+              [this, firma](std::optional<int> firm, const QString& path, const exchange::Progress& progress) {
+                  return exchange::SnimiPDF(db(), firm, firma, path, progress);
+              });
+}
 
 } // namespace app

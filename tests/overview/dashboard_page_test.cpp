@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTreeWidget>
@@ -125,4 +126,55 @@ TEST(DashboardPage, AChartBarOpensTheCalendarOnItsWeek) {
     ASSERT_EQ(s.ui.ofKind("exec").size(), 1u);
     EXPECT_EQ(s.w->DashChart->dayOf(3), s.today.addDays(14));
     EXPECT_EQ(s.w->DashChart->dayOf(0), s.today);
+}
+
+TEST(DashboardPage, ExportsThroughTheSaveDialog) {
+    Started s;
+    {
+        store::Database db(s.app.dir().database());
+        const int firm = seedFirm(db, "Prva");
+        seedCheque(db, {.idFirme = firm, .idBanke = seedBank(db, "Banka"), .iznos = 1500});
+    }
+    s.start();
+    TempApp out(false);
+    struct Case {
+        std::function<void()> run;
+        QString prefix, filter, suffix, saved;
+    };
+    const std::vector<Case> cases = {
+        {[&] { s.w->DashExportCSVClick(); }, "cekovi-", "CSV za Excel (*.csv)", "csv", "Lista čekova je sačuvana u:"},
+        {[&] { s.w->DashExportXLSXClick(); }, "cekovi-", "Excel radna sveska (*.xlsx)", "xlsx",
+         "Excel fajl je sačuvan u:"},
+        {[&] { s.w->DashExportPDFClick(); }, "pregled-cekova-", "PDF dokument (*.pdf)", "pdf",
+         "PDF pregled je sačuvan u:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.suffix.toStdString());
+        // Cancelled: nothing written, nothing said.
+        s.ui.clear();
+        s.ui.files.push_back(std::nullopt);
+        c.run();
+        EXPECT_EQ(s.ui.texts("info"), QStringList());
+        EXPECT_TRUE(s.ui.saveProposed.startsWith(s.app.dir().dir() + "/" + c.prefix)) << s.ui.saveProposed.toStdString();
+        EXPECT_TRUE(s.ui.saveProposed.endsWith("." + c.suffix));
+        EXPECT_EQ(s.ui.saveFilter, c.filter);
+        EXPECT_EQ(s.ui.saveSuffix, c.suffix);
+        EXPECT_EQ(s.ui.ofKind("save").front().caption, "Sačuvaj izvoz");
+
+        const QString path = out.path("izvoz." + c.suffix);
+        s.ui.files.push_back(path);
+        c.run();
+        EXPECT_EQ(s.ui.last().caption, "Izvoz");
+        EXPECT_EQ(s.ui.last().text, c.saved + "\r\n" + path);
+        EXPECT_GT(QFileInfo(path).size(), 0);
+
+        // A folder that is not there: the error, and no file.
+        const QString nowhere = out.path("nema/izvoz." + c.suffix);
+        s.ui.files.push_back(nowhere);
+        c.run();
+        EXPECT_EQ(s.ui.last().kind, "error");
+        EXPECT_EQ(s.ui.last().caption, "Izvoz");
+        EXPECT_TRUE(s.ui.last().text.contains(" nije moguće sačuvati:\r\n")) << s.ui.last().text.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(nowhere));
+    }
 }
