@@ -7,7 +7,9 @@
 // kvarton-bench --generate <path> <cheques>    only writes the register (run by the benchmark
 //                                              in a process of its own, so the memory it takes
 //                                              is not counted against the program)
+#include "exportbench.h"
 #include "generator.h"
+#include "overviewbench.h"
 #include "specbench.h"
 #include "util.h"
 
@@ -120,6 +122,9 @@ int run(int argc, char** argv) {
     app::TPocetna w(dir, ui, printers);
     if (!w.startup())
         return 1;
+    // The generated register has overdue cheques: the due warning at start-up is expected.
+    // From here on every warning or error counts as a failed job.
+    ui.errors.clear();
     w.resize(1024, 720);
     w.show();
     w.Stranice->setCurrentWidget(w.TabSheet3); // the cheque page with its default filter
@@ -389,6 +394,11 @@ int run(int argc, char** argv) {
 
     // 4. The specification page.
     benchSpecifications(w, ui, bare, runs);
+
+    // The overview and start-up.
+    benchOverview(w, dir, printers, bare, runs);
+
+    benchExports(w, ui, bare, runs);
 
     // 5. Memory.
     ++figures;
