@@ -26,14 +26,7 @@ TAddBanke::TAddBanke(app::Ui& ui, QWidget* parent) : QDialog(parent), ui_(ui) {
     naziv = field("naziv");
     mesto = field("mesto");
     br_racuna = field("br_racuna");
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("Zatvori"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton* b : {BitBtn1, BitBtn2}) {
-        b->setAutoDefault(false); // only the OK handler closes with OK
-        b->setDefault(false);
-    }
+    okCloseButtons(this, BitBtn1, BitBtn2);
 
     auto star = [this] {
         auto* l = new QLabel(QStringLiteral("*"), this);
@@ -50,10 +43,7 @@ TAddBanke::TAddBanke(app::Ui& ui, QWidget* parent) : QDialog(parent), ui_(ui) {
     grid->addWidget(br_racuna, 2, 1);
     grid->addWidget(star(), 2, 2);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    QHBoxLayout* buttons = buttonRow(BitBtn1, BitBtn2);
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(grid);
     lay->addStretch(1);

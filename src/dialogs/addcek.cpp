@@ -68,14 +68,7 @@ TAddCek::TAddCek(store::Database& db, app::Ui& ui, const Settings& settings, QWi
     br_rn->setObjectName(QStringLiteral("br_rn"));
     pPonovo = new QCheckBox(QStringLiteral("Pokreni ponovo"), this);
     pPonovo->setObjectName(QStringLiteral("pPonovo"));
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("Zatvori"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton* b : {BitBtn1, BitBtn2}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
+    okCloseButtons(this, BitBtn1, BitBtn2);
 
     auto* grid = new QGridLayout;
     int row = 0;
@@ -101,10 +94,7 @@ TAddCek::TAddCek(store::Database& db, app::Ui& ui, const Settings& settings, QWi
     addRow(QStringLiteral("Broj računa:"), br_rn);
     grid->addWidget(pPonovo, row++, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    QHBoxLayout* buttons = buttonRow(BitBtn1, BitBtn2);
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(grid);
     lay->addLayout(buttons);

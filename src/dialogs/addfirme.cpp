@@ -63,14 +63,7 @@ TAddFirme::TAddFirme(app::Ui& ui, QWidget* parent) : QDialog(parent), ui_(ui) {
         w->setToolTip(kWingsHint);
         w->setStatusTip(kWingsHint);
     }
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("Zatvori"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton* b : {BitBtn1, BitBtn2}) {
-        b->setAutoDefault(false); // only the OK handler closes with OK
-        b->setDefault(false);
-    }
+    okCloseButtons(this, BitBtn1, BitBtn2);
 
     auto* star = new QLabel(QStringLiteral("*"), this);
     star->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
@@ -97,10 +90,7 @@ TAddFirme::TAddFirme(app::Ui& ui, QWidget* parent) : QDialog(parent), ui_(ui) {
     grid->addWidget(Label8, row, 0);
     grid->addWidget(ozn_wings, row++, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    QHBoxLayout* buttons = buttonRow(BitBtn1, BitBtn2);
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(grid);
     lay->addStretch(1);

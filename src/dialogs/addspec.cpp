@@ -41,14 +41,7 @@ TAddSpec::TAddSpec(app::Ui& ui, QWidget* parent) : QDialog(parent), ui_(ui) {
     SpeedButton8 = searchButton(this, "SpeedButton8");
     dDOSpec1 = datePicker(this, "dDOSpec1");
     ValutaNaloga = datePicker(this, "ValutaNaloga");
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("Zatvori"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton* b : {BitBtn1, BitBtn2}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
+    okCloseButtons(this, BitBtn1, BitBtn2);
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Firma:"), this), 0, 0);
@@ -66,10 +59,7 @@ TAddSpec::TAddSpec(app::Ui& ui, QWidget* parent) : QDialog(parent), ui_(ui) {
     grid->addWidget(new QLabel(QStringLiteral("Datum dospeća naloga:"), this), 4, 0);
     grid->addWidget(ValutaNaloga, 4, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    QHBoxLayout* buttons = buttonRow(BitBtn1, BitBtn2);
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(grid);
     lay->addLayout(buttons);

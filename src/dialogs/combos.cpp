@@ -2,6 +2,9 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QToolButton>
 #include <QKeyEvent>
 #include <QSignalBlocker>
@@ -62,6 +65,25 @@ QToolButton* searchButton(QWidget* parent, const char* name) {
     b->setText(QStringLiteral("..."));
     b->setFocusPolicy(Qt::NoFocus);
     return b;
+}
+
+void okCloseButtons(QDialog* dialog, QPushButton*& ok, QPushButton*& close) {
+    ok = new QPushButton(QStringLiteral("OK"), dialog);
+    ok->setObjectName(QStringLiteral("BitBtn1"));
+    close = new QPushButton(QStringLiteral("Zatvori"), dialog);
+    close->setObjectName(QStringLiteral("BitBtn2"));
+    for (QPushButton* b : {ok, close}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+}
+
+QHBoxLayout* buttonRow(QPushButton* ok, QPushButton* close) {
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(ok);
+    row->addWidget(close);
+    return row;
 }
 
 QDateEdit* datePicker(QWidget* parent, const char* name) {

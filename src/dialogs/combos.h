@@ -6,7 +6,10 @@
 
 class QComboBox;
 class QDateEdit;
+class QDialog;
 class QEvent;
+class QHBoxLayout;
+class QPushButton;
 class QToolButton;
 class QWidget;
 
@@ -33,6 +36,12 @@ bool isEnterPress(const QEvent* event);
 
 // The small search button ("...") beside a list; it is not a stop of the Enter and Tab chain.
 QToolButton* searchButton(QWidget* parent, const char* name);
+// The OK and "Zatvori" buttons of a dialog. Neither is a default button: only the OK handler
+// closes with OK, and Enter moves between the fields.
+void okCloseButtons(QDialog* dialog, QPushButton*& ok, QPushButton*& close);
+// The row that holds them at the right.
+QHBoxLayout* buttonRow(QPushButton* ok, QPushButton* close);
+
 // A date picker with a calendar, shown "dd.mm.yyyy.".
 QDateEdit* datePicker(QWidget* parent, const char* name);
 
