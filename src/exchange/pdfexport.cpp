@@ -53,7 +53,8 @@ public:
         const int y = 712 - 24 * rowsOnPage_;
         cell("/F1 8 Tf 1 0 0 1 44 ", y, r.serBr, true);
         cell("1 0 0 1 150 ", y, r.brRn, true);
-        std::string text;
+        std::string& text = text_; // kept between rows: no allocation per row
+        text.clear();
         if (r.dospece)
             detail::appendDate(text, *r.dospece);
         else
@@ -189,7 +190,7 @@ private:
     const int pages_;
     const std::string firma_;
     detail::AmountFormatter amount_;
-    std::string buf_, content_;
+    std::string buf_, content_, text_;
     std::vector<qint64> offsets_;
     qint64 written_ = 0;
     int rows_ = 0, rowsOnPage_ = 0, page_ = 0;
@@ -211,7 +212,16 @@ void appendPdfTekst(std::string& out, std::string_view utf8) {
     static constexpr Letter kLetters[] = {
         {0xC4, 0x8D, 'c'}, {0xC4, 0x8C, 'C'}, {0xC4, 0x87, 'c'}, {0xC4, 0x86, 'C'}, {0xC5, 0xBE, 'z'},
         {0xC5, 0xBD, 'Z'}, {0xC5, 0xA1, 's'}, {0xC5, 0xA0, 'S'}, {0xC4, 0x91, 'd'}, {0xC4, 0x90, 'D'}};
-    for (size_t i = 0; i < utf8.size(); ++i) {
+    // Most texts (serial and account numbers, amounts) have nothing to change: one append.
+    const auto special = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u == 0xC4 || u == 0xC5 || c == '\\' || c == '(' || c == ')';
+    };
+    size_t first = 0;
+    while (first < utf8.size() && !special(utf8[first]))
+        ++first;
+    out.append(utf8.data(), first);
+    for (size_t i = first; i < utf8.size(); ++i) {
         const auto ch = static_cast<unsigned char>(utf8[i]);
         if ((ch == 0xC4 || ch == 0xC5) && i + 1 < utf8.size()) {
             const auto next = static_cast<unsigned char>(utf8[i + 1]);
