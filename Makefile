@@ -1,7 +1,8 @@
 # make run   — install what is missing, build, prepare build/app/ and start the program
 # make test  — install what is missing, build the tests with sanitizers and run them
 # make bench — install what is missing, build and run the benchmarks
-.PHONY: deps app run test bench clean
+# make fuzz  — fuzz the XLSX reader for FUZZ_TIME seconds (needs clang++)
+.PHONY: deps app run test bench fuzz clean
 
 JOBS ?= $(shell nproc)
 
@@ -25,6 +26,19 @@ bench: deps
 	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKVARTON_TESTS=OFF -DKVARTON_BENCH=ON >/dev/null
 	@cmake --build build/bench -j $(JOBS)
 	QT_QPA_PLATFORM=offscreen build/bench/bench/kvarton-bench
+
+FUZZ_TIME ?= 60
+
+fuzz: deps
+	@command -v clang++ >/dev/null || { echo "make fuzz treba clang++: apt-get install clang"; exit 1; }
+	@cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DKVARTON_SANITIZE=ON -DKVARTON_FUZZ=ON -DKVARTON_TESTS=OFF >/dev/null
+	@cmake --build build/fuzz -j $(JOBS) --target xlsxreader_fuzz
+	@mkdir -p build/fuzz/corpus build/fuzz/crashes
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 build/fuzz/xlsxreader_fuzz \
+	  -max_total_time=$(FUZZ_TIME) -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+	  -artifact_prefix=build/fuzz/crashes/ \
+	  build/fuzz/corpus tests/data/xlsx/malformed tests/data/xlsx
 
 clean:
 	rm -rf build
