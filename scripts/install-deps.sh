@@ -7,7 +7,7 @@ PACKAGES=(
   g++ cmake ninja-build make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-charts-dev libqt6opengl6-dev
   libsqlite3-dev libsqlitecpp-dev sqlite3
-  libxlsxwriter-dev libzip-dev libkainjow-mustache-dev libcups2-dev
+  libxlsxwriter-dev libzip-dev libkainjow-mustache-dev libcups2-dev cups-daemon cups-client
   libgtest-dev libgmock-dev
   fonts-dejavu-core
   xvfb xauth imagemagick poppler-utils qpdf python3-openpyxl python3-xlsxwriter
