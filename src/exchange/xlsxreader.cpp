@@ -1,16 +1,28 @@
 // The XLSX reader: a zip archive (libzip, read from memory) whose XML parts are inflated in
 // small chunks and fed to QXmlStreamReader as they are needed, so memory follows the limits and
 // never the sizes a damaged archive claims.
+//
+// The two large parts (the worksheet and the shared strings) are first inflated whole, within
+// the same limits, and tried with a quick reader of the plain XML spreadsheet programs write
+// (FastXml); whatever it does not take, or finds broken, is read again as above, and
+// QXmlStreamReader decides. The same code reads the cells from either (a template over both),
+// so they end in the same cells and the same messages.
 #include "exchange/xlsxreader.h"
+
+#include "exchange/fastxml.h"
 
 #include <QFile>
 #include <QUrl>
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <new>
 #include <optional>
+#include <string_view>
 #include <zip.h>
 
 namespace exchange {
@@ -21,6 +33,8 @@ XlsxError::XlsxError(Kind kind, const QString& message)
     : std::runtime_error(message.toStdString()), m_kind(kind), m_message(message) {}
 
 namespace {
+
+using detail::FastXml;
 
 const QString kNotXlsx = QStringLiteral("Fajl nije ispravna Excel (XLSX) radna sveska.");
 
@@ -149,6 +163,30 @@ public:
             damaged(QStringLiteral("deo %1 nije očekivane vrste").arg(m_name));
     }
 
+    // The whole part, inflated with the same checks (for FastXml).
+    QByteArray readAll() {
+        constexpr std::int64_t Piece = 64 * 1024;
+        QByteArray data;
+        // Room for the size the archive states (within the limit), one more byte to see the end.
+        data.resize(static_cast<qsizetype>(std::max<std::int64_t>(m_declared, Piece) + 1));
+        qsizetype used = 0;
+        for (;;) {
+            if (used == data.size()) // a part without a stated size grows up to its limit
+                data.resize(static_cast<qsizetype>(std::min<std::int64_t>(used * 2, m_limit + Piece)));
+            const zip_int64_t n = inflate(data.data() + used, static_cast<zip_uint64_t>(data.size() - used));
+            if (n == 0)
+                break;
+            used += static_cast<qsizetype>(n);
+        }
+        data.resize(used);
+        return data;
+    }
+
+    // The current element's local name is this.
+    bool elementIs(QStringView localName) const { return m_xml.name() == localName; }
+    // An attribute of the current element; empty when it has none. Valid until next().
+    QStringView attribute(QLatin1StringView qualifiedName) const { return m_xml.attributes().value(qualifiedName); }
+
 private:
     // Inflates what is left of the part after its root element, so that the archive's checksum
     // of the whole part is verified.
@@ -200,15 +238,25 @@ private:
     }
 
     bool feed() {
-        if (m_eof)
-            return false;
         char buf[64 * 1024];
-        const zip_int64_t n = zip_fread(m_file, buf, sizeof buf);
+        const zip_int64_t n = inflate(buf, sizeof buf);
+        if (n == 0)
+            return false;
+        if (!m_finishing)
+            m_xml.addData(QByteArray(buf, static_cast<qsizetype>(n)));
+        return true;
+    }
+
+    // The next piece of the part into buf; 0 at its end.
+    zip_int64_t inflate(char* buf, zip_uint64_t size) {
+        if (m_eof)
+            return 0;
+        const zip_int64_t n = zip_fread(m_file, buf, size);
         if (n < 0)
             damaged(QStringLiteral("deo %1 nije moguće raspakovati").arg(m_name));
         if (n == 0) {
             m_eof = true;
-            return false;
+            return 0;
         }
         m_inflated += n;
         if (m_inflated > m_limit)
@@ -216,9 +264,7 @@ private:
         if (m_declared >= 0 && m_inflated > m_declared)
             damaged(QStringLiteral("deo %1 je veći nego što arhiva navodi").arg(m_name));
         checkRatio(m_inflated);
-        if (!m_finishing)
-            m_xml.addData(QByteArray(buf, static_cast<qsizetype>(n)));
-        return true;
+        return n;
     }
 
     QString m_name;
@@ -324,6 +370,22 @@ bool parseInt(QStringView s, long long min, long long max, long long& out) {
     return true;
 }
 
+// An ASCII value (from FastXml): plain digits are read here, anything else as above.
+bool parseInt(QLatin1StringView s, long long min, long long max, long long& out) {
+    if (s.isEmpty() || s.size() > 18 || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return parseInt(QStringView(QString(s)), min, max, out);
+    long long v = 0;
+    for (const char c : s)
+        v = v * 10 + (c - '0');
+    if (v < min || v > max)
+        return false;
+    out = v;
+    return true;
+}
+
+QString toQString(QStringView s) { return s.toString(); }
+QString toQString(QLatin1StringView s) { return QString(s); }
+
 int hexDigit(QChar c) {
     const char16_t u = c.unicode();
     if (u >= '0' && u <= '9')
@@ -363,11 +425,12 @@ QString decodeEscapes(const QString& s) {
 }
 
 // "C12" → row 11, column 2. False for anything else, or a place outside the sheet.
-bool parseCellRef(QStringView ref, int& row, int& column) {
+template <class View>
+bool parseCellRef(View ref, int& row, int& column) {
     qsizetype i = 0;
     long col = 0;
     while (i < ref.size()) {
-        char16_t c = ref[i].unicode();
+        auto c = static_cast<char16_t>(ref[i].unicode());
         if (c >= 'a' && c <= 'z')
             c = static_cast<char16_t>(c - 'a' + 'A');
         if (c < 'A' || c > 'Z')
@@ -381,7 +444,7 @@ bool parseCellRef(QStringView ref, int& row, int& column) {
         return false;
     const qsizetype digits = i;
     long r = 0;
-    while (i < ref.size() && ref[i] >= u'0' && ref[i] <= u'9') {
+    while (i < ref.size() && ref[i].unicode() >= '0' && ref[i].unicode() <= '9') {
         r = r * 10 + (ref[i].unicode() - '0');
         if (r > MaxRows)
             return false;
@@ -396,17 +459,60 @@ bool parseCellRef(QStringView ref, int& row, int& column) {
 
 // A number as a cell in the General format shows it: up to 15 significant digits, no
 // trailing ".0", no exponent for everyday magnitudes.
-QString numberText(double v) {
+// roundedTo15: v is known to need no rounding to 15 significant digits (see plainNumber).
+QString numberText(double v, bool roundedTo15 = false) {
     if (v == 0)
         return QStringLiteral("0");
-    const double rounded = QString::number(v, 'g', 15).toDouble();
+    const double rounded = roundedTo15 ? v : QString::number(v, 'g', 15).toDouble();
     const double a = std::fabs(rounded);
     if (a >= 1e-9 && a < 1e15)
         return QString::number(rounded, 'f', QLocale::FloatingPointShortest);
     return QString::number(rounded, 'g', 15);
 }
 
-QString dateText(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy.")); }
+// A number as spreadsheet programs write it ("-1234.56": no exponent, at most 15 significant
+// digits), or nullopt. It is read as QString::toDouble reads it (both round correctly), and its
+// value shows without rounding to 15 digits: no other number of so few digits is that double.
+std::optional<double> plainNumber(QStringView s) {
+    char buf[40];
+    if (s.isEmpty() || s.size() > qsizetype(sizeof buf))
+        return std::nullopt;
+    int significant = 0;
+    int digits = 0;
+    bool dot = false;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (c >= '0' && c <= '9') {
+            if (c != '0' || significant > 0)
+                ++significant;
+            ++digits;
+        } else if (c == '.' && !dot && digits > 0 && i + 1 < s.size()) {
+            dot = true;
+        } else if (!(c == '-' && i == 0)) {
+            return std::nullopt;
+        }
+        buf[i] = static_cast<char>(c);
+    }
+    if (digits == 0 || significant > 15)
+        return std::nullopt;
+    double v = 0;
+    const auto [end, ec] = std::from_chars(buf, buf + s.size(), v);
+    if (ec != std::errc() || end != buf + s.size())
+        return std::nullopt;
+    return v;
+}
+
+QString dateText(const QDate& d) {
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day);
+    if (year < 1000 || year > 9999)
+        return d.toString(QStringLiteral("dd.MM.yyyy."));
+    const char16_t text[] = {char16_t(u'0' + day / 10),     char16_t(u'0' + day % 10),  u'.',
+                             char16_t(u'0' + month / 10),   char16_t(u'0' + month % 10), u'.',
+                             char16_t(u'0' + year / 1000),  char16_t(u'0' + year / 100 % 10),
+                             char16_t(u'0' + year / 10 % 10), char16_t(u'0' + year % 10),  u'.'};
+    return QString(reinterpret_cast<const QChar*>(text), std::size(text));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Workbook parts
@@ -510,7 +616,9 @@ std::vector<bool> readStyles(const Archive& archive, const QString& part) {
 
 // The text of a string item (<si> of the shared strings, <is> of a cell), called at its start:
 // the plain <t>, or the <t> of every run; phonetic hints (<rPh>) are not part of the text.
-QString readStringItem(XmlPart& xml) {
+// (Here and below, Part is XmlPart or FastXml.)
+template <class Part>
+QString readStringItem(Part& xml) {
     QString text;
     const int level = xml.depth();
     for (;;) {
@@ -519,10 +627,9 @@ QString readStringItem(XmlPart& xml) {
             break;
         if (t != QXmlStreamReader::StartElement)
             continue;
-        const auto name = xml.xml().name();
-        if (name == u"rPh") {
+        if (xml.elementIs(u"rPh")) {
             xml.skipElement();
-        } else if (name == u"t") {
+        } else if (xml.elementIs(u"t")) {
             text += xml.elementText(MaxTextLength * 8 - text.size());
             if (text.size() > MaxTextLength * 8)
                 tooLarge(QStringLiteral("tekst je duži od %1 znakova").arg(MaxTextLength));
@@ -534,12 +641,29 @@ QString readStringItem(XmlPart& xml) {
     return text;
 }
 
-std::vector<QString> readSharedStrings(const Archive& archive, const QString& part) {
+// Reads a large part with FastXml when it takes it, else with XmlPart (which then also gives
+// every error: a FastXml that fails for any reason leaves nothing behind).
+template <class Read>
+auto readLargePart(const Archive& archive, zip_int64_t index, const QString& name, std::int64_t limit, Read read) {
+    try {
+        QByteArray data;
+        {
+            XmlPart whole(archive, index, name, limit);
+            data = whole.readAll();
+        }
+        FastXml xml(data, name);
+        return read(xml);
+    } catch (const XlsxError&) {
+    } catch (const FastXml::Unsupported&) {
+    } catch (const std::bad_alloc&) { // the whole part at once was too much; piece by piece may do
+    }
+    XmlPart xml(archive, index, name, limit);
+    return read(xml);
+}
+
+template <class Part>
+std::vector<QString> readSharedStrings(Part& xml) {
     std::vector<QString> strings;
-    const zip_int64_t index = archive.locate(part);
-    if (index < 0)
-        return strings;
-    XmlPart xml(archive, index, part, MaxSharedStringsBytes);
     xml.expectRoot(u"sst");
     for (;;) {
         const auto t = xml.next();
@@ -547,7 +671,7 @@ std::vector<QString> readSharedStrings(const Archive& archive, const QString& pa
             break;
         if (t != QXmlStreamReader::StartElement || xml.depth() != 2)
             continue;
-        if (xml.xml().name() != u"si") {
+        if (!xml.elementIs(u"si")) {
             xml.skipElement();
             continue;
         }
@@ -556,6 +680,13 @@ std::vector<QString> readSharedStrings(const Archive& archive, const QString& pa
         strings.push_back(readStringItem(xml));
     }
     return strings;
+}
+
+std::vector<QString> readSharedStrings(const Archive& archive, const QString& part) {
+    const zip_int64_t index = archive.locate(part);
+    if (index < 0)
+        return {};
+    return readLargePart(archive, index, part, MaxSharedStringsBytes, [](auto& xml) { return readSharedStrings(xml); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -574,12 +705,32 @@ QString place(int row, int column) {
     return letters + QString::number(row + 1);
 }
 
+// The t attribute of a cell.
+enum class CellType { Number, Shared, Inline, Formula, Bool, Error, Date, Unknown };
+
+template <class View>
+CellType cellType(View t) {
+    static constexpr std::pair<std::string_view, CellType> types[] = {
+        {"", CellType::Number},   {"n", CellType::Number}, {"s", CellType::Shared}, {"inlineStr", CellType::Inline},
+        {"str", CellType::Formula}, {"b", CellType::Bool},   {"e", CellType::Error},  {"d", CellType::Date}};
+    for (const auto& [name, type] : types) {
+        if (static_cast<std::size_t>(t.size()) != name.size())
+            continue;
+        bool same = true;
+        for (std::size_t i = 0; i < name.size() && same; ++i)
+            same = t[static_cast<qsizetype>(i)].unicode() == static_cast<unsigned char>(name[i]);
+        if (same)
+            return type;
+    }
+    return CellType::Unknown;
+}
+
 // Reads one <c> element (called at its start) into cell; cell.row and cell.column are set.
-void readCell(XmlPart& xml, const SheetContext& ctx, XlsxCell& cell) {
-    const auto a = xml.xml().attributes();
-    const QString type = a.value(QLatin1String("t")).toString();
+template <class Part>
+void readCell(Part& xml, const SheetContext& ctx, XlsxCell& cell) {
+    const CellType type = cellType(xml.attribute(QLatin1StringView("t")));
     long long style = 0;
-    const auto s = a.value(QLatin1String("s"));
+    const auto s = xml.attribute(QLatin1StringView("s"));
     if (!s.isEmpty() && !parseInt(s, 0, INT32_MAX, style))
         damaged(QStringLiteral("neispravan format ćelije %1").arg(place(cell.row, cell.column)));
 
@@ -592,10 +743,9 @@ void readCell(XmlPart& xml, const SheetContext& ctx, XlsxCell& cell) {
             break;
         if (t != QXmlStreamReader::StartElement || xml.depth() != level + 1)
             continue;
-        const auto name = xml.xml().name();
-        if (name == u"v")
+        if (xml.elementIs(u"v"))
             value = xml.elementText(MaxTextLength * 8);
-        else if (name == u"is")
+        else if (xml.elementIs(u"is"))
             inlineText = readStringItem(xml);
         else
             xml.skipElement(); // the formula itself, extensions
@@ -610,22 +760,22 @@ void readCell(XmlPart& xml, const SheetContext& ctx, XlsxCell& cell) {
         cell.text = str;
     };
 
-    if (type == u"s") {
+    if (type == CellType::Shared) {
         if (!value)
             return;
         long long i = 0;
         if (!parseInt(*value, 0, static_cast<long long>(ctx.shared.size()) - 1, i))
             damaged(QStringLiteral("ćelija %1 upućuje na nepostojeći tekst").arg(where()));
         text(ctx.shared[static_cast<std::size_t>(i)]);
-    } else if (type == u"inlineStr") {
+    } else if (type == CellType::Inline) {
         if (inlineText)
             text(*inlineText);
         else if (value)
             text(decodeEscapes(*value));
-    } else if (type == u"str") {
+    } else if (type == CellType::Formula) {
         if (value)
             text(decodeEscapes(*value));
-    } else if (type == u"b") {
+    } else if (type == CellType::Bool) {
         if (!value)
             return;
         const QString v = value->trimmed();
@@ -638,7 +788,7 @@ void readCell(XmlPart& xml, const SheetContext& ctx, XlsxCell& cell) {
         cell.raw = b ? QStringLiteral("1") : QStringLiteral("0");
         cell.number = b ? 1 : 0;
         cell.text = b ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    } else if (type == u"e") {
+    } else if (type == CellType::Error) {
         if (!value)
             return;
         if (value->size() > 64)
@@ -646,7 +796,7 @@ void readCell(XmlPart& xml, const SheetContext& ctx, XlsxCell& cell) {
         cell.kind = XlsxCellKind::Error;
         cell.raw = value->trimmed();
         cell.text = cell.raw;
-    } else if (type == u"d") {
+    } else if (type == CellType::Date) {
         if (!value)
             return;
         const QString v = value->trimmed();
@@ -659,14 +809,18 @@ void readCell(XmlPart& xml, const SheetContext& ctx, XlsxCell& cell) {
         const QDate epoch = ctx.date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
         cell.number = static_cast<double>(epoch.daysTo(d));
         cell.text = dateText(d);
-    } else if (type.isEmpty() || type == u"n") {
-        if (!value || value->trimmed().isEmpty())
+    } else if (type == CellType::Number) {
+        if (!value)
             return;
-        bool ok = false;
-        const double v = value->trimmed().toDouble(&ok);
+        const QString raw = value->trimmed();
+        if (raw.isEmpty())
+            return;
+        const std::optional<double> plain = plainNumber(raw);
+        bool ok = plain.has_value();
+        const double v = plain ? *plain : raw.toDouble(&ok);
         if (!ok || !std::isfinite(v))
             damaged(QStringLiteral("ćelija %1 nema ispravan broj").arg(where()));
-        cell.raw = value->trimmed();
+        cell.raw = raw;
         cell.number = v;
         const bool dateStyle = style < static_cast<long long>(ctx.dateXf.size()) && ctx.dateXf[static_cast<std::size_t>(style)];
         const QDate d = dateStyle ? dateFromSerial(v, ctx.date1904) : QDate();
@@ -676,7 +830,7 @@ void readCell(XmlPart& xml, const SheetContext& ctx, XlsxCell& cell) {
             cell.text = dateText(d);
         } else {
             cell.kind = XlsxCellKind::Number;
-            cell.text = numberText(v);
+            cell.text = numberText(v, plain.has_value());
         }
     } else {
         damaged(QStringLiteral("ćelija %1 je nepoznate vrste").arg(where()));
@@ -711,9 +865,9 @@ void putInOrder(std::vector<XlsxRow>& rows) {
     rows = std::move(merged);
 }
 
-void readWorksheet(const Archive& archive, const QString& part, zip_int64_t index, const SheetContext& ctx,
-                   XlsxSheet& sheet) {
-    XmlPart xml(archive, index, part, MaxSheetBytes);
+template <class Part>
+std::vector<XlsxRow> readWorksheet(Part& xml, const SheetContext& ctx) {
+    std::vector<XlsxRow> rows;
     xml.expectRoot(u"worksheet");
     bool inSheetData = false;
     bool ordered = true;
@@ -731,16 +885,16 @@ void readWorksheet(const Archive& archive, const QString& part, zip_int64_t inde
         if (t != QXmlStreamReader::StartElement)
             continue;
         if (xml.depth() == 2) {
-            inSheetData = xml.xml().name() == u"sheetData";
+            inSheetData = xml.elementIs(u"sheetData");
             continue;
         }
-        if (!inSheetData || xml.depth() != 3 || xml.xml().name() != u"row") {
+        if (!inSheetData || xml.depth() != 3 || !xml.elementIs(u"row")) {
             continue;
         }
 
         // One row.
         XlsxRow row;
-        const auto r = xml.xml().attributes().value(QLatin1String("r"));
+        const auto r = xml.attribute(QLatin1StringView("r"));
         long long rowNumber = 0;
         if (r.isEmpty()) {
             if (nextRow >= MaxRows)
@@ -749,12 +903,14 @@ void readWorksheet(const Archive& archive, const QString& part, zip_int64_t inde
         } else if (parseInt(r, 1, MaxRows, rowNumber)) {
             row.index = static_cast<int>(rowNumber - 1);
         } else {
-            damaged(QStringLiteral("neispravan broj reda „%1“").arg(r.left(20).toString()));
+            damaged(QStringLiteral("neispravan broj reda „%1“").arg(toQString(r.left(20))));
         }
-        if (!sheet.rows.empty() && row.index <= sheet.rows.back().index)
+        if (!rows.empty() && row.index <= rows.back().index)
             ordered = false;
         nextRow = row.index + 1;
 
+        if (!rows.empty())
+            row.cells.reserve(rows.back().cells.size());
         int nextColumn = 0;
         const int level = xml.depth();
         for (;;) {
@@ -763,19 +919,19 @@ void readWorksheet(const Archive& archive, const QString& part, zip_int64_t inde
                 break;
             if (ct != QXmlStreamReader::StartElement)
                 continue;
-            if (xml.depth() != level + 1 || xml.xml().name() != u"c") {
+            if (xml.depth() != level + 1 || !xml.elementIs(u"c")) {
                 xml.skipElement();
                 continue;
             }
             XlsxCell cell;
-            const auto ref = xml.xml().attributes().value(QLatin1String("r"));
+            const auto ref = xml.attribute(QLatin1StringView("r"));
             if (ref.isEmpty()) {
                 if (nextColumn >= MaxColumns)
                     damaged(QStringLiteral("red %1 ima više od %2 kolona").arg(row.index + 1).arg(MaxColumns));
                 cell.row = row.index;
                 cell.column = nextColumn;
             } else if (!parseCellRef(ref, cell.row, cell.column) || cell.row != row.index) {
-                damaged(QStringLiteral("neispravna adresa ćelije „%1“").arg(ref.left(20).toString()));
+                damaged(QStringLiteral("neispravna adresa ćelije „%1“").arg(toQString(ref.left(20))));
             }
             nextColumn = cell.column + 1;
             readCell(xml, ctx, cell);
@@ -788,10 +944,11 @@ void readWorksheet(const Archive& archive, const QString& part, zip_int64_t inde
             row.cells.push_back(std::move(cell));
         }
         if (!row.cells.empty())
-            sheet.rows.push_back(std::move(row));
+            rows.push_back(std::move(row));
     }
     if (!ordered)
-        putInOrder(sheet.rows);
+        putInOrder(rows);
+    return rows;
 }
 
 XlsxSheet readArchive(const Archive& archive) {
@@ -855,7 +1012,8 @@ XlsxSheet readArchive(const Archive& archive) {
     XlsxSheet sheet;
     sheet.name = sheetName;
     sheet.date1904 = wb.date1904;
-    readWorksheet(archive, sheetPart, sheetIndex, SheetContext{shared, dateXf, wb.date1904}, sheet);
+    const SheetContext ctx{shared, dateXf, wb.date1904};
+    sheet.rows = readLargePart(archive, sheetIndex, sheetPart, MaxSheetBytes, [&ctx](auto& xml) { return readWorksheet(xml, ctx); });
     return sheet;
 }
 

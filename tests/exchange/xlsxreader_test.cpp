@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
 #include <zip.h>
@@ -55,6 +56,30 @@ void expectCells(const XlsxSheet& sheet, const std::vector<Expect>& cases) {
             EXPECT_EQ(c->date, e.date) << e.ref;
         }
     }
+}
+
+// An archive of the given parts, in memory.
+QByteArray zipOf(const std::vector<std::pair<const char*, QByteArray>>& parts) {
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t* src = zip_source_buffer_create(nullptr, 0, 0, &err);
+    zip_source_keep(src);
+    zip_t* z = zip_open_from_source(src, ZIP_TRUNCATE, &err);
+    for (const auto& [name, bytes] : parts) {
+        void* copy = malloc(static_cast<std::size_t>(bytes.size()));
+        memcpy(copy, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        zip_file_add(z, name, zip_source_buffer(z, copy, static_cast<zip_uint64_t>(bytes.size()), 1), 0);
+    }
+    zip_close(z);
+    zip_stat_t st;
+    zip_source_stat(src, &st);
+    zip_source_open(src);
+    QByteArray data(static_cast<qsizetype>(st.size), '\0');
+    zip_source_read(src, data.data(), st.size);
+    zip_source_close(src);
+    zip_source_free(src);
+    zip_error_fini(&err);
+    return data;
 }
 
 XlsxError::Kind errorKind(const QByteArray& data) {
@@ -391,4 +416,54 @@ TEST(XlsxReader, SerialDates) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(dateFromSerial(c.serial, c.date1904), c.expected) << c.serial << (c.date1904 ? " 1904" : "");
+}
+
+// The plain XML of spreadsheet programs is read by a quick reader, anything else by the full one:
+// either way the same cells come out.
+TEST(XlsxReader, ReadsTheSameCellsFromEveryFormOfXml) {
+    const QByteArray workbook = R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+        xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+        <sheets><sheet name="L" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+    const QByteArray styles = R"(<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+        <cellXfs count="2"><xf numFmtId="0"/><xf numFmtId="14"/></cellXfs></styleSheet>)";
+    const QByteArray sst = R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+        <si><t>Firma</t></si><si><r><t xml:space="preserve">Š &amp; </t></r><r><t>đ</t></r><rPh><t>x</t></rPh></si></sst>)";
+    const char* row = R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c><c r="C1"><v>012.50</v></c>
+        <c r="D1" s="1"><v>45366</v></c><c r="E1" t="inlineStr"><is><t>a&lt;b&#x10D;</t></is></c><c r="F1" t="b"><v>1</v></c></row>)";
+    const QByteArray ns = R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main")";
+    auto sheet = [&](const QByteArray& inner) { return "<worksheet " + ns + "><sheetData>" + inner + "</sheetData></worksheet>"; };
+    QByteArray utf16 = QByteArray("\xFF\xFE", 2);
+    const QString utf16Text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>") + QString::fromUtf8(sheet(row));
+    utf16.append(reinterpret_cast<const char*>(utf16Text.utf16()), utf16Text.size() * 2);
+    QByteArray cdata = sheet(row);
+    cdata.replace("<t>a&lt;b&#x10D;</t>", "<t><![CDATA[a<b]]>\xC4\x8D</t>");
+    QByteArray prefixed = sheet(row);
+    prefixed.replace("<", "<x:").replace("<x:/", "</x:").replace("<x:worksheet " + ns, "<x:worksheet xmlns:x=\"u\" x:y=\"1\"");
+    const std::vector<std::pair<const char*, QByteArray>> forms = {
+        {"plain", "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n" + sheet(row)},
+        {"byte order mark, comments", "\xEF\xBB\xBF<!-- a -->" + sheet(QByteArray("<!-- b -->") + row)},
+        {"namespace prefixes", prefixed},
+        {"processing instruction", sheet(QByteArray("<?pi x?>") + row)},
+        {"CDATA", cdata},
+        {"UTF-16", utf16},
+    };
+    for (const auto& [form, xml] : forms) {
+        SCOPED_TRACE(form);
+        const XlsxSheet s = readFirstSheet(zipOf({{"xl/workbook.xml", workbook},
+                                                  {"xl/styles.xml", styles},
+                                                  {"xl/sharedStrings.xml", sst},
+                                                  {"xl/worksheets/sheet1.xml", xml}}));
+        using K = XlsxCellKind;
+        expectCells(s, {{"A1", K::Text, "Firma"},
+                        {"B1", K::Text, "Š & đ"},
+                        {"C1", K::Number, "12.5"},
+                        {"D1", K::Date, "15.03.2024.", QDate(2024, 3, 15)},
+                        {"E1", K::Text, "a<bč"},
+                        {"F1", K::Bool, "TRUE"}});
+        EXPECT_EQ(s.find(0, 2)->raw, QStringLiteral("012.50"));
+    }
+    // Line ends in text are read as XML reads them.
+    const XlsxSheet crlf = readFirstSheet(zipOf({{"xl/workbook.xml", workbook},
+        {"xl/worksheets/sheet1.xml", sheet("<row><c t=\"inlineStr\"><is><t>a\r\nb\rc&#13;</t></is></c></row>")}}));
+    EXPECT_EQ(crlf.text(0, 0), QStringLiteral("a\nb\nc\r"));
 }
