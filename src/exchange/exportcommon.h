@@ -5,8 +5,10 @@
 
 #include <QLocale>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QString>
 #include <algorithm>
+#include <functional>
 #include <string>
 
 namespace exchange::detail {
@@ -50,6 +52,23 @@ private:
     const Progress& progress_;
     int total_;
     int done_ = 0;
+};
+
+// A file that a library writes by name (libxlsxwriter): a temporary name beside the target,
+// renamed over the target by commit() only when it is complete; removed on every other way out.
+// A new file gets the permissions of an ordinary new file, a replaced one keeps its own.
+// error(reason) words the message of a failure.
+class TemporaryTarget {
+public:
+    TemporaryTarget(const QString& path, std::function<std::string(const QString& reason)> error);
+    const QByteArray& name() const { return name_; }
+    void commit();
+
+private:
+    QString path_;
+    std::function<std::string(const QString&)> error_;
+    QTemporaryFile tmp_;
+    QByteArray name_;
 };
 
 // After writing: the file must exist and must not be empty.

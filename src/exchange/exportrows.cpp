@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <filesystem>
+#include <QFileInfo>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -217,6 +219,31 @@ void commitTarget(QSaveFile& f, qint64 written) {
 
 std::string fileError(const QString& path, const QString& reason) {
     return QStringLiteral("%1\r\n%2").arg(QDir::toNativeSeparators(path), reason).toStdString();
+}
+
+TemporaryTarget::TemporaryTarget(const QString& path, std::function<std::string(const QString& reason)> error)
+    : path_(path), error_(std::move(error)) {
+    const QFileInfo target(path);
+    tmp_.setFileTemplate(
+        target.absoluteDir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".XXXXXX")));
+    if (!tmp_.open())
+        throw std::runtime_error(error_(tmp_.errorString()));
+    tmp_.close();
+    name_ = QFile::encodeName(tmp_.fileName());
+}
+
+void TemporaryTarget::commit() {
+    const QFileDevice::Permissions perms = QFileInfo::exists(path_)
+                                               ? QFile::permissions(path_)
+                                               : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QFile::setPermissions(tmp_.fileName(), perms);
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(tmp_.fileName().toStdU16String()),
+                            std::filesystem::path(path_.toStdU16String()), ec);
+    if (ec)
+        throw std::runtime_error(error_(QString::fromStdString(ec.message())));
+    tmp_.setAutoRemove(false);
 }
 
 } // namespace detail

@@ -38,19 +38,13 @@ ExportResult SnimiXLSX(store::Database& db, std::optional<int> idFirme, const QS
 
     // The workbook is written under a temporary name beside the target and renamed over it only
     // when it is complete; the temporary file goes away on every other way out.
-    const QFileInfo target(path);
-    QTemporaryFile tmp(
-        target.absoluteDir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".XXXXXX")));
-    if (!tmp.open())
-        throw std::runtime_error(detail::fileError(path, tmp.errorString()));
-    tmp.close();
-    const QByteArray tmpName = QFile::encodeName(tmp.fileName());
+    detail::TemporaryTarget tmp(path, [&path](const QString& reason) { return detail::fileError(path, reason); });
 
     // Rows go to disk as they are written (they come in order): 100,000 cheques need neither
     // the memory nor the time of a table of shared strings.
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    Workbook wb(workbook_new_opt(tmpName.constData(), &options));
+    Workbook wb(workbook_new_opt(tmp.name().constData(), &options));
     if (!wb)
         throw std::runtime_error("Radnu svesku nije moguće napraviti.");
     lxw_worksheet* ws = workbook_add_worksheet(wb.get(), "Čekovi");
@@ -90,18 +84,7 @@ ExportResult SnimiXLSX(store::Database& db, std::optional<int> idFirme, const QS
 
     check(workbook_close(wb.release())); // writes the file and frees the workbook
 
-    // A new file gets the permissions of an ordinary new file, a replaced one keeps its own.
-    const QFileDevice::Permissions perms = target.exists()
-                                               ? QFile::permissions(path)
-                                               : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                     QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    QFile::setPermissions(tmp.fileName(), perms);
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(tmp.fileName().toStdU16String()),
-                            std::filesystem::path(path.toStdU16String()), ec);
-    if (ec)
-        throw std::runtime_error(detail::fileError(path, QString::fromStdString(ec.message())));
-    tmp.setAutoRemove(false);
+    tmp.commit();
     detail::checkWritten(path, "XLSX fajl nije kreiran.", "XLSX fajl je prazan.");
     return ExportResult::Saved;
 }

@@ -110,7 +110,100 @@ def sheet_order():
             z.writestr(info, data)
 
 
+def uvoz():
+    """Workbooks of the cheque import: every row of uvoz-slucajevi.xlsx is one case, named by its
+    serial number; the tests seed the firms ACME D.O.O., Beta and Šabac promet, the bank Banka
+    Intesa, the unit P01 and an existing cheque AB-100."""
+    def sheet(name):
+        wb = fixed(Workbook())
+        ws = wb.active
+        ws.title = name
+        return wb, ws
+
+    wb, ws = sheet("Cekovi")
+    # Columns in an order of their own, headers written loosely, one column that is not read.
+    headers = ["Iznos", "Ser. broj", " Firma ", "Banka", "Jedinica", "Datum_prijema", "Datum dospeća",
+               "Realizovan", "Napomena", "Br. računa"]
+    ws.append(headers)
+    # The template's hint row: no serial number, so it is left out.
+    ws.append(["0,00", None, "Naziv firme", "Naziv banke", "Oznaka jedinice", "dd.mm.yyyy.", "dd.mm.yyyy.", "NE"])
+    received, due = datetime.date(2024, 3, 1), datetime.date(2024, 3, 15)
+    default = {"iznos": 1000, "firma": "ACME D.O.O.", "banka": "Banka Intesa", "jedinica": None,
+               "prijem": received, "dospece": due, "real": None, "racun": "160-0000000123456-54"}
+    cases = [
+        ("iznos-t1", {"iznos": "1.234,56"}),
+        ("iznos-t2", {"iznos": "1,234.56"}),
+        ("iznos-t3", {"iznos": "1234,56"}),
+        ("iznos-t4", {"iznos": "1.234"}),
+        ("iznos-t5", {"iznos": "1,234"}),
+        ("iznos-t6", {"iznos": "0"}),
+        ("iznos-t7", {"iznos": "-5"}),
+        ("iznos-t8", {"iznos": "abc"}),
+        ("iznos-n1", {"iznos": 1234.56}),
+        ("iznos-n2", {"iznos": 0}),
+        ("iznos-n3", {"iznos": -5}),
+        ("iznos-prazan", {"iznos": None}),
+        ("datum-t1", {"dospece": "05.03.2024"}),
+        ("datum-t2", {"dospece": " 05.03.2024. "}),
+        ("datum-t3", {"dospece": "rubbish"}),
+        ("prijem-prazan", {"prijem": None}),
+        ("prijem-tekst", {"prijem": "1.3.2024"}),
+        ("real-DA", {"real": "DA"}),
+        ("real-Da", {"real": "Da"}),
+        ("real-X", {"real": "X"}),
+        ("real-1", {"real": 1}),
+        ("real-TRUE", {"real": True}),
+        ("real-NE", {"real": "NE"}),
+        ("real-0", {"real": 0}),
+        ("firma-razmaci", {"firma": "  acme d.o.o.  "}),
+        ("firma-sabac", {"firma": "šabac promet"}),
+        ("firma-nema", {"firma": "Nepostojeća"}),
+        ("firma-nema-datum", {"firma": "Nepostojeća", "dospece": "rubbish"}),
+        ("banka-nema", {"banka": "Nema banke"}),
+        ("jedinica", {"jedinica": " p01 "}),
+        ("jedinica-nema", {"jedinica": "P99"}),
+        (" ab-100 ", {}),
+        ("AB-100", {"firma": "Nepostojeća"}),
+        ("DVA-1", {}),
+        ("DVA-1", {}),
+        (123456, {}),
+        ("   ", {}),  # blanks only: left out
+    ]
+    for serial, change in cases:
+        v = dict(default, **change)
+        ws.append([v["iznos"], serial, v["firma"], v["banka"], v["jedinica"], v["prijem"], v["dospece"],
+                   v["real"], "napomena", v["racun"]])
+    for row in ws.iter_rows(min_row=3):
+        for cell in row:
+            if isinstance(cell.value, datetime.date):
+                cell.number_format = "dd.mm.yyyy"
+    wb.save(os.path.join(HERE, "uvoz-slucajevi.xlsx"))
+
+    # No receipt, unit, account or realized column: the receipt date is the due date.
+    wb, ws = sheet("Cekovi")
+    ws.append(["Firma", "Banka", "serijski_broj", "Datum dospeća", "Iznos"])
+    ws.append(["ACME D.O.O.", "Banka Intesa", "BP-1", datetime.date(2024, 4, 10), "1.500,00"])
+    ws.append(["Beta", "Banka Intesa", "BP-2", "20.04.2024.", 2500.5])
+    ws["D2"].number_format = "dd.mm.yyyy"
+    wb.save(os.path.join(HERE, "uvoz-bez-prijema.xlsx"))
+
+    # A header in capitals with a Serbian letter is not recognised.
+    wb, ws = sheet("Cekovi")
+    ws.append(["Firma", "Banka", "Serijski broj", "DATUM DOSPEĆA", "Iznos"])
+    ws.append(["ACME D.O.O.", "Banka Intesa", "VS-1", "15.03.2024.", "100"])
+    wb.save(os.path.join(HERE, "uvoz-velika-slova.xlsx"))
+
+    # Headers and the hint row only.
+    wb, ws = sheet("Cekovi")
+    ws.append(["Firma", "Jedinica", "Banka", "Serijski broj", "Broj računa", "Datum prijema", "Datum dospeća",
+               "Iznos", "Realizovano"])
+    ws.append(["Naziv firme", "Oznaka jedinice", "Naziv banke", None, None, "dd.mm.yyyy.", "dd.mm.yyyy.",
+               "0,00", "NE"])
+    wb.save(os.path.join(HERE, "uvoz-bez-podataka.xlsx"))
+
+
 if __name__ == "__main__":
     types()
     system1904()
     sheet_order()
+    uvoz()
