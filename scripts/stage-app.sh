@@ -6,9 +6,17 @@ build="$1"; app="$2"
 mkdir -p "$app"
 cp -f "$build/kvarton" "$app/kvarton"
 cp -f "$build/help.pdf" "$app/help.pdf"
-if compgen -G "templates/*" >/dev/null; then
-  cp -f templates/* "$app/"
-fi
+# A template the firm has adapted is kept beside the new one as <name>.sacuvan-<date>.
+stamp="$(date +%Y%m%d-%H%M%S)"
+for t in templates/*.html; do
+  [ -e "$t" ] || continue
+  target="$app/$(basename "$t")"
+  if [ -e "$target" ] && ! cmp -s "$t" "$target"; then
+    cp -p "$target" "$target.sacuvan-$stamp"
+    echo "Izmenjeni šablon je sačuvan kao $target.sacuvan-$stamp"
+  fi
+  cp -f "$t" "$target"
+done
 if [ ! -e "$app/baza.db" ]; then
   "$build/kvarton-newdb" "$app/baza.db"
   echo "Napravljena je nova prazna baza: $app/baza.db"

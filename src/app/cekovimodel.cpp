@@ -1,5 +1,6 @@
 #include "app/cekovimodel.h"
 
+#include "specs/povrati.h"
 #include "store/format.h"
 
 #include <QHeaderView>
@@ -20,6 +21,7 @@ std::vector<ChequeListModel::Column> ChequeListModel::chequePageColumns() {
         {QStringLiteral("D.DOSPEĆA"), Field::DDospeca, 75, left},
         {QStringLiteral("IZNOS"), Field::Iznos, 80, Qt::AlignRight | Qt::AlignVCenter},
         {QStringLiteral("R"), Field::Realizovano, 27, left},
+        {QStringLiteral("VRAĆEN"), Field::Vracen, 60, left},
     };
 }
 
@@ -60,6 +62,7 @@ reg::TCekovi ChequeListModel::cheque(int row) const {
     c.oznaka = names_[static_cast<size_t>(r.oznaka)];
     c.br_rn = poolText(r.texts + r.serBrSize, r.brRnSize);
     c.realizovano = r.realizovano;
+    c.vracen = r.vracen;
     return c;
 }
 
@@ -84,6 +87,8 @@ QString ChequeListModel::cellText(int row, int column) const {
         return store::formatAmount(r.iznos, locale_);
     case Field::Realizovano:
         return r.realizovano ? QStringLiteral("(x)") : QStringLiteral("(  )");
+    case Field::Vracen:
+        return specs::vracenText(r.vracen);
     }
     return QString();
 }
@@ -140,6 +145,7 @@ ChequeListModel::Row ChequeListModel::makeRow(const reg::TCekovi& c, int number)
     chars_.insert(chars_.end(), ser, ser + c.ser_br.size());
     chars_.insert(chars_.end(), rn, rn + c.br_rn.size());
     r.realizovano = c.realizovano;
+    r.vracen = static_cast<quint8>(c.vracen);
     return r;
 }
 

@@ -23,14 +23,14 @@ namespace app {
 class ChequeListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum class Field { Broj, SerBr, BrRn, Firma, Oznaka, DPrijema, DDospeca, Iznos, Realizovano };
+    enum class Field { Broj, SerBr, BrRn, Firma, Oznaka, DPrijema, DDospeca, Iznos, Realizovano, Vracen };
     struct Column {
         QString caption;
         Field field;
         int width = -1; // -1: the view's default
         Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     };
-    // The nine columns of the cheque page's list.
+    // The columns of the cheque page's list: the nine of the register and the return state.
     static std::vector<Column> chequePageColumns();
 
     explicit ChequeListModel(std::vector<Column> columns = chequePageColumns(), QObject* parent = nullptr);
@@ -67,6 +67,7 @@ public:
     int number(int row) const { return at(row).number; }
     int chequeId(int row) const { return at(row).id; }
     bool realized(int row) const { return at(row).realizovano; }
+    int returned(int row) const { return at(row).vracen; }
     double amount(int row) const { return at(row).iznos; }
     QString serBr(int row) const;
     double total() const;
@@ -89,6 +90,7 @@ private:
         quint32 texts;     // ser_br and right after it br_rn, in chars_
         quint32 serBrSize, brRnSize;
         bool realizovano;
+        quint8 vracen; // 0, 1 returned and held, 2 handed to collection
     };
 
     const Row& at(int row) const { return rows_[static_cast<size_t>(row)]; }

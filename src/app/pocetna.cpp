@@ -5,7 +5,10 @@
 #include "app/printers.h"
 #include "app/ucitavanje.h"
 #include "app/ui.h"
+#include "reports/engine.h"
+#include "reports/rawprinter.h"
 #include "store/backup.h"
+#include "store/migrations.h"
 #include "version.h"
 
 #include <QApplication>
@@ -77,6 +80,7 @@ TPocetna::TPocetna(const store::AppDir& dir, Ui& ui, Printers& printers, QWidget
     buildFirmePage();
     buildBankePage();
     buildCekoviPage(); // with the import button in its filter group (step 2)
+    buildChequeMenu();
     buildSpecPage();
     buildOpcijePage();
     buildInfoPage();
@@ -232,6 +236,19 @@ bool TPocetna::startup() {
         return false;
     }
     db_.setPath(dir_.database());
+    // A register of an older program is brought up to date once, after the start-up backup.
+    // A step that fails leaves the file as it was, says so, and the program ends.
+    bool upgraded = true;
+    runGuarded([&] {
+        try {
+            store::migrate(db_);
+        } catch (const store::MigrationError& e) {
+            ui_.error(QString(), e.message());
+            upgraded = false;
+        }
+    });
+    if (!upgraded)
+        return false;
     db_.CreateIndexes();
     startedUp_ = true;
 

@@ -1,10 +1,12 @@
 #pragma once
 #include <QDate>
 #include <QMainWindow>
+#include <memory>
 #include <vector>
 
 #include "exchange/exports.h"
 #include "platform/options.h"
+#include "specs/speclist.h"
 #include "store/appdir.h"
 #include "store/database.h"
 
@@ -27,6 +29,12 @@ class QAction;
 class QTableView;
 class QTreeView;
 class QTreeWidget;
+
+namespace reports {
+class RawPrinter;
+class ReportPrinter;
+struct OrderRow;
+} // namespace reports
 
 namespace app {
 
@@ -232,8 +240,11 @@ public:
     QDateEdit* ddDO = nullptr;           // due to
     QLineEdit* ser_br = nullptr;
     QCheckBox* Realizovani = nullptr; // "Prikaži samo nerealizovane"
+    QCheckBox* SamoVraceni = nullptr; // "Samo vraćeni": cheques the bank returned
     QPushButton* SpeedButton1 = nullptr; // "Filter"
     QPushButton* UveziExcel = nullptr;   // "Uvoz Excel"
+    // Cheques from the Excel template; then the filter lists and the overview reloaded.
+    void UveziExcelClick();
     QTableView* ListaCekovi = nullptr;
     class ChequeListModel* ListaCekoviModel = nullptr;
     QPushButton* BitBtn10 = nullptr; // new
@@ -253,6 +264,15 @@ public:
     // specification page).
     void ClearListItems(QAbstractItemView* list);
     void ListaCekoviClick();
+    // Decisions on returned cheques (pocetna_povrati.cpp): "Ponovo u naplatu" lets the next
+    // run take them, "Predaj na utuženje" hands them to collection; both in ListaCekovi's menu.
+    QAction* PonovoUNaplatu = nullptr;
+    QAction* PredajNaUtuzenje = nullptr;
+    QAction* ListaVracenih = nullptr; // prints "Lista vraćenih čekova" of the selected cheques
+    void PonovoUNaplatuClick();
+    void PredajNaUtuzenjeClick();
+    void PrintReturnedList();
+    void setSelectedReturnState(int state);
     void ListaCekoviSelectionChange();
     void ListaCekoviSelectAll();
     void BitBtn10Click();
@@ -265,6 +285,18 @@ public:
     void DeleteSelectedCheques();
     // Rows selected in ListaCekovi, in list order.
     std::vector<int> selectedChequeRows() const;
+    // The context menu of ListaCekovi: the cheque list and the recapitulation of received
+    // cheques, each for the selection or the whole list (pocetna_print.cpp).
+    QMenu* PopupMenu2 = nullptr;
+    QAction* CekListaSelekt = nullptr;
+    QAction* CekListaSve = nullptr;
+    QAction* RekapCekSelekt = nullptr;
+    QAction* RekapCekSve = nullptr;
+    void buildChequeMenu();
+    void PrintChequeList();
+    void PrintReceivedRecapitulation();
+    // Ids of the selected cheques, in list order.
+    std::vector<int> selectedChequeIds() const;
     // @@CEKOVI-MEMBERS@@ (members of this page go here)
 
     // ---- page "Specifikacije" (pocetna_spec.cpp) ----
@@ -320,16 +352,28 @@ public:
     void BitBtn13Click(); // automatic creation
     void BitBtn14Click(); // delete the selected specifications
     void BitBtn18Click(); // take the selected cheques off their specification
+    // The bank sent the selected cheques back (pocetna_povrati.cpp).
+    QPushButton* VracenOdBanke = nullptr;
+    QMenu* PopupMenu3 = nullptr; // of ListaSpecifikacijaCekovi
+    QAction* VracenOdBankeAction = nullptr;
+    void VracenOdBankeClick();
     void WingsTransferClick();
-    // The print commands of the menu; they come with the printing work.
-    void PrintSpecifications() {}
-    void PrintSummarySpecification() {}
-    void PrintRecapitulation() {}
-    void PrintPaymentOrders() {}
+    // The print commands of the menu (pocetna_print.cpp).
+    void PrintSpecifications();
+    void PrintSummarySpecification();
+    void PrintRecapitulation(); // realized cheques of the selected specifications by unit
+    void PrintPaymentOrders();
+    // The specification filter as its controls stand.
+    specs::SpecFilter specFilter() const;
     // Rows selected in a list, in list order.
     static std::vector<int> selectedRows(const QTableView* list);
     // Ids of the selected specifications, in list order.
     std::vector<int> selectedSpecIds() const;
+
+    // Where printed documents and raw payment orders go; the system's printers unless a test
+    // hands in its own.
+    void setReportPrinter(reports::ReportPrinter* p) { reportPrinter_ = p; }
+    void setRawPrinter(reports::RawPrinter* p) { rawPrinter_ = p; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -341,11 +385,20 @@ private:
     void buildHeader();
     void setDateFilters(const QDate& today);
 
+    // The print sequence from the rendered template on: the pages laid out on the paper,
+    // the preview, and the chosen pages and copies printed. False when nothing was printed.
+    bool showReport(const QString& html, const QString& title, const QString& printer, bool usePaper, int copies);
+    void printOrdersRaw(const std::vector<reports::OrderRow>& rows, int copies);
+
     store::AppDir dir_;
     Ui& ui_;
     Printers& printers_;
     store::Database db_;
     Tucitavanje* Tucitavanje_ = nullptr;
+    std::unique_ptr<reports::ReportPrinter> ownReportPrinter_;
+    std::unique_ptr<reports::RawPrinter> ownRawPrinter_;
+    reports::ReportPrinter* reportPrinter_ = nullptr;
+    reports::RawPrinter* rawPrinter_ = nullptr;
     bool startedUp_ = false;
     bool shutDown_ = false;
 };

@@ -9,8 +9,10 @@
 #include "dialogs/addcek.h"
 #include "register/cekovi.h"
 #include "register/masterdata.h"
+#include "specs/povrati.h"
 #include "dialogs/combos.h"
 #include "dialogs/findobj.h"
+#include "exchange/uvoz_ui.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -112,11 +114,15 @@ void TPocetna::buildCekoviPage() {
     Realizovani->setObjectName(QStringLiteral("Realizovani"));
     Realizovani->setGeometry(356, 102, 250, 21);
     Realizovani->setChecked(true);
+    SamoVraceni = new QCheckBox(QStringLiteral("Samo vraćeni"), g);
+    SamoVraceni->setObjectName(QStringLiteral("SamoVraceni"));
+    SamoVraceni->setGeometry(70, 102, 200, 21);
+    setHint(SamoVraceni, QStringLiteral("Samo čekovi koje je banka vratila (čekaju odluku ili su na utuženju)"));
 
     SpeedButton1 = new QPushButton(QStringLiteral("Filter"), g);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setGeometry(700, 20, 52, 51);
-    // Added in code; its action comes with the import from the template.
+    // Added in code: the import from the program's Excel template.
     UveziExcel = new QPushButton(QStringLiteral("Uvoz Excel"), g);
     UveziExcel->setObjectName(QStringLiteral("UveziExcel"));
     UveziExcel->setGeometry(664, 80, 88, 25);
@@ -177,7 +183,9 @@ void TPocetna::buildCekoviPage() {
         connect(d, &QDateEdit::dateChanged, this, guarded([this] { RealizovaniChange(); }));
     connect(ser_br, &QLineEdit::textChanged, this, guarded([this] { RealizovaniChange(); }));
     connect(Realizovani, &QCheckBox::toggled, this, guarded([this] { RealizovaniChange(); }));
+    connect(SamoVraceni, &QCheckBox::toggled, this, guarded([this] { RealizovaniChange(); }));
     connect(SpeedButton1, &QPushButton::clicked, this, guarded([this] { SpeedButton1Click(); }));
+    connect(UveziExcel, &QPushButton::clicked, this, guarded([this] { UveziExcelClick(); }));
     connect(SpeedButton2, &QToolButton::clicked, this, guarded([this] { SpeedButton2Click(); }));
     connect(SpeedButton3, &QToolButton::clicked, this, guarded([this] { SpeedButton3Click(); }));
     connect(SpeedButton4, &QToolButton::clicked, this, guarded([this] { SpeedButton4Click(); }));
@@ -249,6 +257,7 @@ void TPocetna::RefreshChequeList() {
     if (cbBanke->currentIndex() > 0)
         f.idBanke = dialogs::comboId(cbBanke);
     f.samoNerealizovani = Realizovani->isChecked();
+    f.samoVraceni = SamoVraceni->isChecked();
     f.prijemOd = dpOD->date();
     f.prijemDo = dpDO->date();
     f.dospeceOd = ddOD->date();
@@ -294,8 +303,17 @@ void TPocetna::ShowChequeSelectionSummary() {
 
 void TPocetna::ListaCekoviClick() {
     const std::vector<int> rows = selectedChequeRows();
-    if (!rows.empty())
-        StatusBar1->showMessage(reg::realizedInfo(ListaCekoviModel->cheque(rows.front())));
+    if (rows.empty())
+        return;
+    // A returned cheque shows its last return; any other what the register says of its realization.
+    if (ListaCekoviModel->returned(rows.front()) != 0) {
+        const auto history = specs::returnHistory(db(), ListaCekoviModel->chequeId(rows.front()));
+        if (!history.empty()) {
+            StatusBar1->showMessage(specs::lastReturnText(history.front()));
+            return;
+        }
+    }
+    StatusBar1->showMessage(reg::realizedInfo(ListaCekoviModel->cheque(rows.front())));
 }
 
 void TPocetna::ListaCekoviSelectionChange() {
@@ -453,6 +471,15 @@ bool TPocetna::cekoviEventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return false;
+}
+
+void TPocetna::UveziExcelClick() {
+    if (!exchange::UvozCekova(this, db(), ui()))
+        return;
+    LoadChequeFilters();
+    LoadSpecFilters();
+    OsveziPregled();
+    ui().message(QStringLiteral("Čekovi su uspešno uvezeni."));
 }
 
 } // namespace app

@@ -173,6 +173,9 @@ void TPocetna::buildSpecPage() {
     button(BitBtn14, "BitBtn14", QStringLiteral("Brisanje"), QStringLiteral("Brisanje specifikacije"));
     button(BitBtn18, "BitBtn18", QStringLiteral("Brisanje"),
            QStringLiteral("Brisanje selektovanog čeko sa specifikacije"));
+    button(VracenOdBanke, "VracenOdBanke", QStringLiteral("Vraćen od banke…"),
+           QStringLiteral("Evidentiranje čekova koje je banka vratila nenaplaćene"));
+    VracenOdBanke->setFixedWidth(120); // its caption is longer than the others
 
     StatusSpec = new QStatusBar(p);
     StatusSpec->setObjectName(QStringLiteral("StatusSpec"));
@@ -193,6 +196,7 @@ void TPocetna::buildSpecPage() {
     lists->addWidget(ListaSpecifikacijaCekovi, 1, 0);
     auto* chequeButtons = new QVBoxLayout;
     chequeButtons->addWidget(BitBtn18);
+    chequeButtons->addWidget(VracenOdBanke);
     chequeButtons->addStretch(1);
     lists->addLayout(chequeButtons, 1, 1);
     lists->setRowStretch(0, 3);
@@ -244,6 +248,16 @@ void TPocetna::buildSpecPage() {
     connect(BitBtn13, &QPushButton::clicked, this, guarded([this] { BitBtn13Click(); }));
     connect(BitBtn14, &QPushButton::clicked, this, guarded([this] { BitBtn14Click(); }));
     connect(BitBtn18, &QPushButton::clicked, this, guarded([this] { BitBtn18Click(); }));
+    connect(VracenOdBanke, &QPushButton::clicked, this, guarded([this] { VracenOdBankeClick(); }));
+    // The context menu of a specification's cheques: the bank's return.
+    PopupMenu3 = new QMenu(ListaSpecifikacijaCekovi);
+    PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
+    VracenOdBankeAction = PopupMenu3->addAction(QStringLiteral("Vraćen od banke…"));
+    connect(VracenOdBankeAction, &QAction::triggered, this, guarded([this] { VracenOdBankeClick(); }));
+    ListaSpecifikacijaCekovi->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ListaSpecifikacijaCekovi, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        PopupMenu3->popup(ListaSpecifikacijaCekovi->viewport()->mapToGlobal(pos));
+    });
 
     for (QComboBox* c : {cbFirmaSpec, cbBankeSpec, cbBankePM}) {
         connect(c, &QComboBox::currentIndexChanged, this, guarded([this] { cbBankeSpecChange(); }));
@@ -271,16 +285,7 @@ void TPocetna::LoadSpecFilters() {
 
 void TPocetna::RefreshSpecList() {
     WaitGuard wait(waitWindow());
-    specs::SpecFilter f;
-    if (cbFirmaSpec->currentIndex() > 0)
-        f.idFirme = dialogs::comboId(cbFirmaSpec);
-    if (cbBankeSpec->currentIndex() > 0)
-        f.idTrasata = dialogs::comboId(cbBankeSpec);
-    if (cbBankePM->currentIndex() > 0)
-        f.idPrijemno = dialogs::comboId(cbBankePM);
-    f.od = dODSpec->date();
-    f.do_ = dDOSpec->date();
-    std::vector<specs::SpecRow> rows = specs::loadSpecs(db(), f);
+    std::vector<specs::SpecRow> rows = specs::loadSpecs(db(), specFilter());
     ClearListItems(ListaSpecifikacija);
     ListaSpecifikacijaModel->setRows(std::move(rows));
     ClearListItems(ListaSpecifikacijaCekovi);

@@ -1,4 +1,5 @@
 #pragma once
+#include <QPageSize>
 #include <QStringList>
 
 namespace app {
@@ -10,6 +11,8 @@ public:
     virtual QStringList names() const = 0;
     virtual QString defaultName() const = 0;
     virtual QStringList papers(const QString& printer) const = 0;
+    // The size of a paper named in papers(); A4 when the printer has no paper of that name.
+    virtual QPageSize paperSize(const QString& printer, const QString& paper) const;
 };
 
 class SystemPrinters : public Printers {
@@ -17,6 +20,7 @@ public:
     QStringList names() const override;
     QString defaultName() const override;
     QStringList papers(const QString& printer) const override;
+    QPageSize paperSize(const QString& printer, const QString& paper) const override;
 };
 
 } // namespace app

@@ -29,6 +29,7 @@ public:
     void lowerValue(int row, double sum);
 
     const specs::TSpec& spec(int row) const { return rows_[static_cast<size_t>(row)].row.spec; }
+    int br(int row) const { return rows_[static_cast<size_t>(row)].row.br; }
     double total() const;
     QString cellText(int row, int column) const;
     // Column widths of the view.

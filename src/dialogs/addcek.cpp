@@ -1,5 +1,8 @@
 #include "dialogs/addcek.h"
 
+#include "specs/povrati.h"
+#include "store/format.h"
+
 #include "app/application.h"
 #include "app/ui.h"
 #include "dialogs/findobj.h"
@@ -20,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace dialogs {
@@ -94,9 +98,24 @@ TAddCek::TAddCek(store::Database& db, app::Ui& ui, const Settings& settings, QWi
     addRow(QStringLiteral("Broj računa:"), br_rn);
     grid->addWidget(pPonovo, row++, 1);
 
+    // A correction of a cheque the bank returned shows its returns, read-only.
+    PovratiLabel = new QLabel(QStringLiteral("Povrati od banke:"), this);
+    Povrati = new QTreeWidget(this);
+    Povrati->setObjectName(QStringLiteral("Povrati"));
+    Povrati->setHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Razlog"), QStringLiteral("Spec. br."),
+                              QStringLiteral("Troškovi"), QStringLiteral("Napomena")});
+    Povrati->setRootIsDecorated(false);
+    Povrati->setFocusPolicy(Qt::NoFocus);
+    Povrati->setSelectionMode(QAbstractItemView::NoSelection);
+    Povrati->setMaximumHeight(110);
+    PovratiLabel->hide();
+    Povrati->hide();
+
     QHBoxLayout* buttons = buttonRow(BitBtn1, BitBtn2);
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(grid);
+    lay->addWidget(PovratiLabel);
+    lay->addWidget(Povrati);
     lay->addLayout(buttons);
 
     using app::guarded;
@@ -153,6 +172,15 @@ void TAddCek::preselectCorrection(const reg::TCekovi& c) {
     br_rn->setText(c.br_rn);
     pPonovo->setChecked(false);
     pPonovo->setEnabled(false);
+
+    Povrati->clear();
+    for (const specs::PovratRow& r : specs::returnHistory(db_, c.id))
+        Povrati->addTopLevelItem(new QTreeWidgetItem(
+            {store::formatDate(r.datum), r.razlog, QString::number(r.brSpec), store::formatAmount(r.troskovi),
+             r.napomena}));
+    const bool any = Povrati->topLevelItemCount() > 0;
+    PovratiLabel->setVisible(any);
+    Povrati->setVisible(any);
 }
 
 reg::TCekovi TAddCek::values() const {

@@ -9,7 +9,9 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QDoubleSpinBox;
+class QLabel;
 class QLineEdit;
+class QTreeWidget;
 class QPushButton;
 class QToolButton;
 
@@ -50,12 +52,15 @@ public:
     QCheckBox* pPonovo = nullptr;
     QPushButton* BitBtn1 = nullptr; // OK
     QPushButton* BitBtn2 = nullptr; // Close
+    QLabel* PovratiLabel = nullptr;
+    QTreeWidget* Povrati = nullptr; // the cheque's returns by the bank (corrections only), read-only
 
     // Copies of the main window's firm and bank entries ("<sve>" first).
     void setEntries(const std::vector<reg::ComboEntry>& firms, const std::vector<reg::ComboEntry>& banks);
     // A new cheque: the remembered firm and unit, no bank, today's dates, empty fields.
     void preselectNew(int idFirme, int idJedinice, bool ponovo, const QDate& today);
-    // A correction: everything from the cheque; the repeat box unticked and disabled.
+    // A correction: everything from the cheque; the repeat box unticked and disabled; the
+    // cheque's returns listed below the fields when it has any.
     void preselectCorrection(const reg::TCekovi& c);
     // id_firme, id_radnje (-1 for "<sve>" or none), id_banke, iznos, both dates, ser_br, br_rn.
     reg::TCekovi values() const;

@@ -38,7 +38,12 @@ std::string dashboardSql(int firmId) {
            "(select count(*) from cekovi" + p + " and coalesce(realizovano,0)=0) as period_nerealizovani, "
            "(select coalesce(sum(iznos),0) from cekovi" + p + " and coalesce(realizovano,0)=0) as period_suma_nerealizovani, "
            "(select count(*) from cekovi" + p + " and coalesce(realizovano,0)<>0) as period_realizovani, "
-           "(select coalesce(sum(iznos),0) from cekovi" + p + " and coalesce(realizovano,0)<>0) as period_suma_realizovani";
+           "(select coalesce(sum(iznos),0) from cekovi" + p + " and coalesce(realizovano,0)<>0) as period_suma_realizovani, "
+           // Returned cheques, whatever their dates: held for a decision, and handed to collection.
+           "(select count(*) from cekovi" + c + " vracen=1) as vraceni, "
+           "(select coalesce(sum(iznos),0) from cekovi" + c + " vracen=1) as suma_vracenih, "
+           "(select count(*) from cekovi" + c + " vracen=2) as utuzeni, "
+           "(select coalesce(sum(iznos),0) from cekovi" + c + " vracen=2) as suma_utuzenih";
 }
 
 DashboardFigures loadDashboard(store::Database& db, int firmId, const QDate& today, const QDate& od,
@@ -58,6 +63,10 @@ DashboardFigures loadDashboard(store::Database& db, int firmId, const QDate& tod
     f.periodSumaNerealizovani = st.getColumn("period_suma_nerealizovani").getDouble();
     f.periodRealizovani = st.getColumn("period_realizovani").getInt64();
     f.periodSumaRealizovani = st.getColumn("period_suma_realizovani").getDouble();
+    f.vraceni = st.getColumn("vraceni").getInt64();
+    f.sumaVracenih = st.getColumn("suma_vracenih").getDouble();
+    f.utuzeni = st.getColumn("utuzeni").getInt64();
+    f.sumaUtuzenih = st.getColumn("suma_utuzenih").getDouble();
     return f;
 }
 
@@ -78,6 +87,9 @@ std::vector<std::pair<QString, QString>> dashboardRows(const DashboardFigures& f
         {QStringLiteral("Nerealizovani čekovi") + dash + QStringLiteral("do narednih 7 dana"), n(f.nerealizovani7)},
         {QStringLiteral("Suma nerealizovanih čekova") + dash + QStringLiteral("do narednih 7 dana"),
          money(f.sumaNerealizovanih7, locale)},
+        {QStringLiteral("Vraćeni čekovi") + dash + QStringLiteral("čekaju odluku"),
+         n(f.vraceni) + QStringLiteral(" / ") + money(f.sumaVracenih, locale)},
+        {QStringLiteral("Čekovi na utuženju"), n(f.utuzeni) + QStringLiteral(" / ") + money(f.sumaUtuzenih, locale)},
     };
 }
 

@@ -23,7 +23,7 @@ std::vector<reg::ComboEntry> dashboardFirms(store::Database& db);
 // The firm to select: the entry carrying `remembered`, else the first one.
 int dashboardFirmIndex(const std::vector<reg::ComboEntry>& firms, int remembered);
 
-// The one statement of the eight figures; a firm id of 0 or less means all firms.
+// The one statement of the twelve figures; a firm id of 0 or less means all firms.
 std::string dashboardSql(int firmId);
 
 struct DashboardFigures {
@@ -35,12 +35,16 @@ struct DashboardFigures {
     double periodSumaNerealizovani = 0;
     long long periodRealizovani = 0;
     double periodSumaRealizovani = 0;
+    long long vraceni = 0; // returned by the bank, held for a decision
+    double sumaVracenih = 0;
+    long long utuzeni = 0; // handed to collection
+    double sumaUtuzenih = 0;
 };
 
 DashboardFigures loadDashboard(store::Database& db, int firmId, const QDate& today, const QDate& od,
                                const QDate& do_);
 
-// The nine rows of the list: indicator and value.
+// The eleven rows of the list: indicator and value (a returned row: count / sum).
 std::vector<std::pair<QString, QString>> dashboardRows(const DashboardFigures& f, const QDate& od,
                                                        const QDate& do_, const QLocale& locale = QLocale());
 

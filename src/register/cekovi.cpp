@@ -59,6 +59,8 @@ std::string chequeListSql(const ChequeFilter& f) {
         extra += " and C.id_banke=" + std::to_string(*f.idBanke);
     if (f.samoNerealizovani)
         extra += " and C.realizovano=false";
+    if (f.samoVraceni)
+        extra += " and C.vracen<>0";
 
     std::string sql = "select *,\n"
                       "(select naziv from firme where id=C.id_firme) as firma,\n"
@@ -91,7 +93,7 @@ void loadCheques(store::Database& db, const ChequeFilter& f,
               cPrijem = st.getColumnIndex("d_prijema"), cDosp = st.getColumnIndex("d_dospeca"),
               cSer = st.getColumnIndex("ser_br"), cFirma = st.getColumnIndex("firma"),
               cOzn = st.getColumnIndex("oznaka"), cRn = st.getColumnIndex("br_rn"),
-              cIznos = st.getColumnIndex("iznos");
+              cIznos = st.getColumnIndex("iznos"), cVracen = st.getColumnIndex("vracen");
     // The firm name and the unit mark follow from the ids: one shared text per firm and unit.
     QHash<int, QString> firme, oznake;
     auto shared = [](QHash<int, QString>& cache, int id, const SQLite::Column& col, bool blank) {
@@ -107,6 +109,7 @@ void loadCheques(store::Database& db, const ChequeFilter& f,
         c.id_radnje = st.getColumn(cRadnje).getInt();
         c.id_banke = st.getColumn(cBanke).getInt();
         c.realizovano = st.getColumn(cReal).getInt64() != 0;
+        c.vracen = st.getColumn(cVracen).getInt();
         c.d_realizacije = store::readDate(st.getColumn(cDReal));
         c.d_prijema = store::readDate(st.getColumn(cPrijem));
         c.d_dospeca = store::readDate(st.getColumn(cDosp));

@@ -32,6 +32,7 @@ struct TCekovi {
     QString oznaka; // a single blank when the unit has none
     QString br_rn;  // a single blank when empty
     bool realizovano = false;
+    int vracen = 0; // 1 returned by the bank and held, 2 handed to collection
 };
 
 // The cheque-list filter as the controls stand. An id is set only when its combo has an
@@ -42,6 +43,7 @@ struct ChequeFilter {
     std::optional<int> idRadnje;
     std::optional<int> idBanke;
     bool samoNerealizovani = true;
+    bool samoVraceni = false; // only cheques the bank returned (held or in collection)
     QDate prijemOd, prijemDo;   // received, inclusive
     QDate dospeceOd, dospeceDo; // due, inclusive
 };

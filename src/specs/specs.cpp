@@ -31,11 +31,11 @@ void bindKey(SQLite::Statement& st, const char* name, const std::optional<int>& 
 const char* groupingSql(bool grupisanje) {
     if (grupisanje)
         return "select id_banke,sum(iznos) as vrednost from Cekovi C\n"
-               "where realizovano=false and (d_dospeca>=:dod and d_dospeca<=:ddo) and id_firme=:id_firme\n"
+               "where realizovano=false and coalesce(vracen,0)=0 and (d_dospeca>=:dod and d_dospeca<=:ddo) and id_firme=:id_firme\n"
                "GROUP BY ID_BANKE\n"
                "ORDER BY ID_BANKE";
     return "select id_banke,id_radnje,sum(iznos) as vrednost from Cekovi C\n"
-           "where realizovano=false and (d_dospeca>=:dod and d_dospeca<=:ddo) and id_firme=:id_firme\n"
+           "where realizovano=false and coalesce(vracen,0)=0 and (d_dospeca>=:dod and d_dospeca<=:ddo) and id_firme=:id_firme\n"
            "GROUP BY ID_BANKE,ID_RADNJE\n"
            "ORDER BY ID_BANKE,ID_RADNJE";
 }
@@ -44,7 +44,7 @@ std::string chequeUpdateSql(bool grupisanje, bool korekcija) {
     std::string sql = "UPDATE cekovi SET id_spec=:id_spec,realizovano=true,d_realizacije=:dr";
     if (korekcija)
         sql += ",d_dospeca=:d_dospeca";
-    sql += "\nwhere realizovano=false and (d_dospeca >=:dod and d_dospeca <=:ddo)\n";
+    sql += "\nwhere realizovano=false and coalesce(vracen,0)=0 and (d_dospeca >=:dod and d_dospeca <=:ddo)\n";
     if (grupisanje)
         sql += "and id_firme=:id_firme and id_banke is :id_banke";
     else

@@ -21,7 +21,9 @@ struct SpecRun {
 };
 
 // The select that groups a run's cheques; ordered by drawee bank (and unit) so the numbers a
-// run gives are the same every time.
+// run gives are the same every time. A cheque the bank returned (vracen 1 or 2) waits for a
+// decision and is never taken; the update below has the same condition, so a specification's
+// value is always the sum of its cheques.
 const char* groupingSql(bool grupisanje);
 // The update that marks the cheques of one group. Its keys compare with "is", so a group
 // whose drawee bank or unit is NULL marks its own cheques too.

@@ -1,5 +1,8 @@
 #include "store/newdb.h"
 
+#include "store/database.h"
+#include "store/migrations.h"
+
 #include "schema_sql.h"
 
 #include <QFileInfo>
@@ -13,9 +16,14 @@ void createDatabase(const QString& path) {
     if (QFileInfo::exists(path))
         throw std::runtime_error("Fajl već postoji: " + path.toStdString());
     SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    SQLite::Transaction t(db);
-    db.exec(kSchemaSql);
-    t.commit();
+    {
+        SQLite::Transaction t(db);
+        db.exec(kSchemaSql);
+        t.commit();
+    }
+    // A new register starts at the program's schema version.
+    Database upgraded(path);
+    migrate(upgraded);
 }
 
 } // namespace store

@@ -138,16 +138,17 @@ TEST(ChequePage, RowsColumnsAndFirmChange) {
     p.cheque("B", 10, false, QDate(2024, 3, 20));
     p.loadAll();
     ASSERT_EQ(p.model().rowCount(), 2);
-    EXPECT_EQ(p.model().columnCount(), 9);
+    EXPECT_EQ(p.model().columnCount(), 10);
     EXPECT_EQ(p.model().headerData(7, Qt::Horizontal).toString(), "IZNOS");
+    EXPECT_EQ(p.model().headerData(9, Qt::Horizontal).toString(), "VRAĆEN");
     EXPECT_EQ(p.model().data(p.model().index(0, 7), Qt::TextAlignmentRole).value<Qt::Alignment>() &
                   Qt::AlignRight,
               Qt::AlignRight);
     QStringList row1;
-    for (int c = 0; c < 9; ++c)
+    for (int c = 0; c < 10; ++c)
         row1 << p.model().cellText(1, c);
     EXPECT_EQ(row1, QStringList({"2.", "A", "160-0000000123456-54", "Prva", "R1", "01.03.2024.",
-                                 "15.03.2024.", "1,234.50", "(x)"}));
+                                 "15.03.2024.", "1,234.50", "(x)", ""}));
     EXPECT_EQ(p.model().cellText(0, 8), "(  )");
 
     // Choosing a firm fills the unit list with its units only; "<sve>" empties and disables it.

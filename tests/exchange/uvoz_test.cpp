@@ -1,6 +1,7 @@
 // The cheque import: header, amount and date rules, the lookups, every row of an openpyxl workbook
 // of cases, the insert in one transaction, the program's own template, and the window through the
 // scripted Ui.
+#include "app/pocetna.h"
 #include "exchange/uvoz.h"
 #include "exchange/uvoz_ui.h"
 #include "exchange/xlsxreader.h"
@@ -8,11 +9,13 @@
 #include "support/fixture.h"
 #include "support/seed.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <SQLiteCpp/Statement.h>
@@ -544,4 +547,34 @@ TEST(UvozForm, SavesTheTemplateAndStaysOpen) {
     EXPECT_EQ(ui.saveSuffix, QStringLiteral("xlsx"));
     EXPECT_EQ(ui.texts(QStringLiteral("message")), QStringList{QStringLiteral("Šablon je sačuvan.")});
     EXPECT_EQ(readFirstSheet(path).text(0, 3), QStringLiteral("Serijski broj"));
+}
+
+TEST(UvozForm, TheMainWindowsButtonImportsAndReloadsItsLists) {
+    MainWindowFixture f;
+    app::TPocetna& w = f.w();
+    seedFirm(f.db(), "ACME D.O.O.");
+    seedFirm(f.db(), "Beta");
+    seedBank(f.db(), "Banka Intesa");
+    w.Stranice->setCurrentWidget(w.TabSheet3);
+    ASSERT_EQ(w.cbFirma->count(), 3); // "<sve>" and the firms, loaded before the import
+
+    // Cancelled at the file dialog: nothing else happens.
+    f.ui.clear();
+    f.ui.files.push_back(std::nullopt);
+    w.UveziExcel->click();
+    EXPECT_EQ(f.ui.ofKind("message").size(), 0u);
+
+    seedFirm(f.db(), "Nova firma"); // the filter lists are reloaded after an import
+    f.ui.files.push_back(dataPath("uvoz-bez-prijema.xlsx"));
+    f.ui.answers = {QMessageBox::Yes};
+    f.ui.dialogs.push_back([](QDialog& d) {
+        auto& form = dynamic_cast<TUvozForm&>(d);
+        form.Uvezi->click();
+        return form.result();
+    });
+    w.UveziExcel->click();
+    ASSERT_EQ(f.ui.ofKind("message").size(), 1u) << f.ui.texts().join(" | ").toStdString();
+    EXPECT_EQ(f.ui.last().text, QStringLiteral("Čekovi su uspešno uvezeni."));
+    EXPECT_EQ(w.cbFirma->count(), 4);
+    EXPECT_EQ(f.ui.ofKind("error").size(), 0u);
 }

@@ -90,7 +90,7 @@ TEST(DashboardPage, RememberedFirmPeriodCheckAndRefresh) {
     s.start();
     EXPECT_EQ(s.w->DashFirma->currentText(), "alfa");
     EXPECT_EQ(s.w->DashboardFirmaId, alfa);
-    ASSERT_EQ(s.w->DashLista->topLevelItemCount(), 9);
+    ASSERT_EQ(s.w->DashLista->topLevelItemCount(), 11);
     EXPECT_EQ(s.cell(1, 0), "Čekovi u periodu");
     EXPECT_EQ(s.cell(1, 1), "0");
     EXPECT_TRUE(s.w->DashBaze->text().startsWith("Podaci su osveženi: "));
@@ -111,7 +111,7 @@ TEST(DashboardPage, RememberedFirmPeriodCheckAndRefresh) {
     EXPECT_EQ(s.ui.last().text, "Početni datum ne može biti posle krajnjeg datuma.");
     EXPECT_EQ(s.w->DashLista->topLevelItemCount(), 0);
     s.w->DashPeriodTo->setDate(s.w->DashPeriodFrom->date()); // one day is a period
-    EXPECT_EQ(s.w->DashLista->topLevelItemCount(), 9);
+    EXPECT_EQ(s.w->DashLista->topLevelItemCount(), 11);
 }
 
 TEST(DashboardPage, AChartBarOpensTheCalendarOnItsWeek) {

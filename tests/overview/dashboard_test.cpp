@@ -34,7 +34,9 @@ TEST(Dashboard, StatementTextForOneFirmAndForAll) {
     EXPECT_NE(one.find("(select count(*) from cekovi where id_firme=5 and d_dospeca>=:periodod and "
                        "d_dospeca<=:perioddo and coalesce(realizovano,0)<>0) as period_realizovani, "),
               std::string::npos);
-    EXPECT_TRUE(one.ends_with("coalesce(realizovano,0)<>0) as period_suma_realizovani"));
+    EXPECT_NE(one.find("coalesce(realizovano,0)<>0) as period_suma_realizovani, "), std::string::npos);
+    EXPECT_TRUE(one.ends_with("(select coalesce(sum(iznos),0) from cekovi where id_firme=5 and  vracen=2) as "
+                              "suma_utuzenih"));
     const std::string all = overview::dashboardSql(-1);
     EXPECT_NE(all.find("(select count(*) from cekovi where  coalesce(realizovano,0)=0 and d_dospeca<=:do7)"),
               std::string::npos);
@@ -55,22 +57,31 @@ TEST(Dashboard, FiguresRowsAndTheFirmFilter) {
     const int nullRealized = r.cheque(r.firm, 5, kToday.addDays(7));
     r.db.conn().exec("update cekovi set realizovano=NULL where id=" + std::to_string(nullRealized));
     r.cheque(r.other, 100000, od);
+    // Returned by the bank: two held, one in collection (whatever their dates), one of another firm.
+    for (auto [amount, state] : {std::pair{11.0, 1}, {22.0, 1}, {33.0, 2}}) {
+        const int id = r.cheque(r.firm, amount, kToday.addDays(-900));
+        r.db.conn().exec("update cekovi set vracen=" + std::to_string(state) + " where id=" + std::to_string(id));
+    }
+    r.db.conn().exec("update cekovi set vracen=2 where id_firme=" + std::to_string(r.other));
 
     const overview::DashboardFigures f = overview::loadDashboard(r.db, r.firm, kToday, od, do_);
     EXPECT_EQ(f.periodCekovi, 2);
     EXPECT_DOUBLE_EQ(f.periodVrednost, 1234.5);
     EXPECT_EQ(f.periodNerealizovani, 1);
     EXPECT_EQ(f.periodRealizovani, 1);
-    EXPECT_EQ(f.nerealizovani7, 4); // 1000, 50, 70 and the one without a realized flag
-    EXPECT_DOUBLE_EQ(f.sumaNerealizovanih7, 1125);
+    EXPECT_EQ(f.nerealizovani7, 7); // 1000, 50, 70, the one without a realized flag, the returned
+    EXPECT_DOUBLE_EQ(f.sumaNerealizovanih7, 1191);
 
     const auto rows = overview::dashboardRows(f, od, do_, kSr);
-    ASSERT_EQ(rows.size(), 9u);
+    ASSERT_EQ(rows.size(), 11u);
+    EXPECT_EQ(rows[9], std::make_pair(QStringLiteral("Vraćeni čekovi — čekaju odluku"),
+                                      QStringLiteral("2 / 33,00 RSD")));
+    EXPECT_EQ(rows[10], std::make_pair(QStringLiteral("Čekovi na utuženju"), QStringLiteral("1 / 33,00 RSD")));
     EXPECT_EQ(rows[0].first, QStringLiteral("Statistika za period 01.12.2026. \u2014 20.12.2026."));
     EXPECT_EQ(rows[0].second, QString());
     EXPECT_EQ(rows[2], std::make_pair(QStringLiteral("Vrednost čekova u periodu"), QStringLiteral("1.234,50 RSD")));
     EXPECT_EQ(rows[7].first, QStringLiteral("Nerealizovani čekovi \u2014 do narednih 7 dana"));
-    EXPECT_EQ(rows[7].second, "4");
+    EXPECT_EQ(rows[7].second, "7");
     EXPECT_EQ(rows[8].first, QStringLiteral("Suma nerealizovanih čekova \u2014 do narednih 7 dana"));
 
     // All firms; a firm without cheques; a period of one day.
@@ -81,6 +92,8 @@ TEST(Dashboard, FiguresRowsAndTheFirmFilter) {
         EXPECT_EQ(zero[static_cast<size_t>(i)].second, "0");
     for (int i : {2, 5, 6, 8})
         EXPECT_EQ(zero[static_cast<size_t>(i)].second, "0,00 RSD");
+    for (int i : {9, 10})
+        EXPECT_EQ(zero[static_cast<size_t>(i)].second, "0 / 0,00 RSD");
     EXPECT_EQ(overview::loadDashboard(r.db, r.firm, kToday, od, od).periodCekovi, 1);
 }
 

@@ -11,7 +11,8 @@ using testing_support::TempApp;
 
 namespace {
 int indexCount(store::Database& db) {
-    auto st = db.query("select count(*) as n from sqlite_master where type='index' and name like 'idx_%'");
+    auto st = db.query("select count(*) as n from sqlite_master where type='index' and name like 'idx_%' "
+                       "and tbl_name<>'povrati'");
     st.executeStep();
     return st.getColumn("n").getInt();
 }

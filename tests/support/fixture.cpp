@@ -3,6 +3,9 @@
 #include "app/pocetna.h"
 #include "store/newdb.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <stdexcept>
 
 namespace testing_support {
@@ -11,8 +14,12 @@ TempApp::TempApp(bool withDatabase) {
     if (!tmp_.isValid())
         throw std::runtime_error("no temporary directory");
     dir_ = store::AppDir(tmp_.path());
-    if (withDatabase)
-        store::createDatabase(dir_.database());
+    if (!withDatabase)
+        return;
+    store::createDatabase(dir_.database());
+    // The report templates, as they are installed beside the program.
+    for (const QFileInfo& t : QDir(QStringLiteral(KVARTON_TEMPLATES_DIR)).entryInfoList({QStringLiteral("*.html")}))
+        QFile::copy(t.filePath(), dir_.file(t.fileName()));
 }
 
 MainWindowFixture::MainWindowFixture(bool withDatabase) : app(withDatabase) {

@@ -13,7 +13,8 @@ class TPocetna;
 
 namespace testing_support {
 
-// A temporary application directory; with a fresh empty baza.db unless asked otherwise.
+// A temporary application directory; unless asked otherwise with a fresh empty baza.db and
+// the report templates.
 class TempApp {
 public:
     explicit TempApp(bool withDatabase = true);

@@ -1,0 +1,316 @@
+// Printing: the specification list's print commands, the cheque list's context menu, payment
+// orders on either printer kind.
+#include <QAction>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QTableView>
+
+#include "app/application.h"
+#include "app/cekovimodel.h"
+#include "app/decimaledit.h"
+#include "app/pocetna.h"
+#include "app/printers.h"
+#include "app/ucitavanje.h"
+#include "app/ui.h"
+#include "dialogs/combos.h"
+#include "reports/commands.h"
+#include "reports/engine.h"
+#include "reports/nalog.h"
+#include "reports/printpreview_ui.h"
+#include "reports/rawprinter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QSpinBox>
+
+namespace app {
+
+namespace {
+
+// The hourglass while the queries run and the template loads.
+class Hourglass {
+public:
+    Hourglass() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Hourglass() { QGuiApplication::restoreOverrideCursor(); }
+    Hourglass(const Hourglass&) = delete;
+    Hourglass& operator=(const Hourglass&) = delete;
+};
+
+// Where no printer is installed, a document is printed into a PDF file the person names.
+class PdfFallbackPrinter : public reports::ReportPrinter {
+public:
+    explicit PdfFallbackPrinter(Ui& ui, QString folder) : ui_(ui), folder_(std::move(folder)) {}
+    void print(const reports::PreparedReport& report, const QString&, const std::vector<int>& pages,
+               int copies) override {
+        const std::optional<QString> path =
+            ui_.saveFile(QStringLiteral("Nije instaliran nijedan štampač – sačuvaj kao PDF"),
+                         folder_ + '/' + report.title() + QStringLiteral(".pdf"), QStringLiteral("PDF fajl (*.pdf)"),
+                         QStringLiteral("pdf"));
+        if (!path)
+            return;
+        reports::PdfReportPrinter(*path).print(report, QString(), pages, copies);
+    }
+
+private:
+    Ui& ui_;
+    QString folder_;
+};
+
+} // namespace
+
+specs::SpecFilter TPocetna::specFilter() const {
+    specs::SpecFilter f;
+    if (cbFirmaSpec->currentIndex() > 0)
+        f.idFirme = dialogs::comboId(cbFirmaSpec);
+    if (cbBankeSpec->currentIndex() > 0)
+        f.idTrasata = dialogs::comboId(cbBankeSpec);
+    if (cbBankePM->currentIndex() > 0)
+        f.idPrijemno = dialogs::comboId(cbBankePM);
+    f.od = dODSpec->date();
+    f.do_ = dDOSpec->date();
+    return f;
+}
+
+std::vector<int> TPocetna::selectedChequeIds() const {
+    std::vector<int> ids;
+    for (int r : selectedChequeRows())
+        ids.push_back(ListaCekoviModel->chequeId(r));
+    return ids;
+}
+
+void TPocetna::buildChequeMenu() {
+    PopupMenu2 = new QMenu(ListaCekovi);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    auto group = [&](const QString& title, const QString& selectedText, QAction*& selected, QAction*& all,
+                     void (TPocetna::*print)()) {
+        QMenu* m = PopupMenu2->addMenu(title);
+        selected = m->addAction(selectedText);
+        all = m->addAction(QStringLiteral("Štampa cele liste"));
+        connect(selected, &QAction::triggered, this, guarded([this, print] { (this->*print)(); }));
+        connect(all, &QAction::triggered, this, guarded([this, print] {
+                    ListaCekovi->selectAll();
+                    (this->*print)();
+                }));
+    };
+    group(QStringLiteral("Specifikacija čekova"), QStringLiteral("Štampa selektovanog"), CekListaSelekt, CekListaSve,
+          &TPocetna::PrintChequeList);
+    group(QStringLiteral("Rekapitulacija po poslovnim jedinicama"), QStringLiteral("Štampa selktovanog"),
+          RekapCekSelekt, RekapCekSve, &TPocetna::PrintReceivedRecapitulation);
+    // Returned cheques: the decisions and their printed list.
+    PopupMenu2->addSeparator();
+    PonovoUNaplatu = PopupMenu2->addAction(QStringLiteral("Ponovo u naplatu"));
+    PredajNaUtuzenje = PopupMenu2->addAction(QStringLiteral("Predaj na utuženje"));
+    ListaVracenih = PopupMenu2->addAction(QStringLiteral("Lista vraćenih čekova"));
+    connect(PonovoUNaplatu, &QAction::triggered, this, guarded([this] { PonovoUNaplatuClick(); }));
+    connect(PredajNaUtuzenje, &QAction::triggered, this, guarded([this] { PredajNaUtuzenjeClick(); }));
+    connect(ListaVracenih, &QAction::triggered, this, guarded([this] { PrintReturnedList(); }));
+    ListaCekovi->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ListaCekovi, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenu2->popup(ListaCekovi->viewport()->mapToGlobal(pos)); });
+}
+
+bool TPocetna::showReport(const QString& html, const QString& title, const QString& printer, bool usePaper,
+                          int copies) {
+    QPageLayout layout = reports::defaultPageLayout();
+    if (usePaper)
+        layout.setPageSize(printers_.paperSize(printer, currentPaper));
+    const reports::PreparedReport report = reports::PreparedReport::prepare(html, layout, title);
+    reports::ReportPrinter* target = reportPrinter_;
+    if (!target) {
+        if (printers_.names().isEmpty())
+            ownReportPrinter_ = std::make_unique<PdfFallbackPrinter>(ui(), dir_.dir());
+        else
+            ownReportPrinter_ = std::make_unique<reports::QtReportPrinter>();
+        target = ownReportPrinter_.get();
+    }
+    return reports::previewAndPrint(ui(), this, report, *target, printer, copies);
+}
+
+namespace {
+
+// Renders a template of the program's folder; a missing or broken one is told to the person
+// and nothing is printed.
+std::optional<QString> renderReport(Ui& ui, const store::AppDir& dir, const char* file, const reports::Data& data) {
+    try {
+        return reports::renderTemplate(dir.file(QString::fromLatin1(file)), data);
+    } catch (const reports::ReportError& e) {
+        ui.error(QString(), e.message());
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+void TPocetna::PrintSpecifications() {
+    if (cbFirmaSpec->currentIndex() <= 0) {
+        ui().warning(QString(), QStringLiteral("U koliko želte štampati specifikacije, morate izabrati firmu!"));
+        return;
+    }
+    std::optional<QString> html;
+    {
+        Hourglass h;
+        const reports::Data values = reports::specReportData(db(), selectedSpecIds(), specFilter(), QDate::currentDate());
+        html = renderReport(ui(), dir_, reports::kSpecTemplate, values);
+    }
+    if (html)
+        showReport(*html, reports::specTitle(), currentPrinter, true, 1);
+}
+
+void TPocetna::PrintSummarySpecification() {
+    if (cbFirmaSpec->currentIndex() <= 0 || cbBankePM->currentIndex() <= 0) {
+        ui().warning(QString(), QStringLiteral("U koliko želite zbirnu specifikaciju, morate izabrati firmu i "
+                                               "prijemnu mesto (banku)!"));
+        return;
+    }
+    std::optional<QString> html;
+    {
+        Hourglass h;
+        const reports::Data values =
+            reports::summaryReportData(db(), selectedSpecIds(), specFilter(), QDate::currentDate());
+        html = renderReport(ui(), dir_, reports::kSummaryTemplate, values);
+    }
+    if (html)
+        showReport(*html, reports::summaryTitle(), currentPrinter, true, 1);
+}
+
+namespace {
+const QString kRecapWarning = QStringLiteral("U koliko želite rekapitulaciju po jedinicama, morate izabrati firmu!");
+}
+
+void TPocetna::PrintRecapitulation() {
+    if (cbFirmaSpec->currentIndex() <= 0) {
+        ui().warning(QString(), kRecapWarning);
+        return;
+    }
+    std::optional<QString> html;
+    {
+        Hourglass h;
+        const reports::Data values =
+            reports::realizedRecapData(db(), dialogs::comboId(cbFirmaSpec), selectedSpecIds(), dODSpec->date(),
+                                       dDOSpec->date(), QDate::currentDate());
+        html = renderReport(ui(), dir_, reports::kRecapTemplate, values);
+    }
+    if (html)
+        showReport(*html, reports::realizedRecapTitle(), currentPrinter, true, 1);
+}
+
+void TPocetna::PrintReceivedRecapitulation() {
+    if (cbFirma->currentIndex() <= 0) {
+        ui().warning(QString(), kRecapWarning);
+        return;
+    }
+    std::optional<QString> html;
+    {
+        Hourglass h;
+        const reports::Data values =
+            reports::receivedRecapData(db(), dialogs::comboId(cbFirma), selectedChequeIds(), dpOD->date(),
+                                       dpDO->date(), QDate::currentDate());
+        html = renderReport(ui(), dir_, reports::kRecapTemplate, values);
+    }
+    if (html)
+        showReport(*html, reports::receivedRecapTitle(), currentPrinter, true, 1);
+}
+
+void TPocetna::PrintChequeList() {
+    if (cbFirma->currentIndex() <= 0) {
+        ui().warning(QString(), QStringLiteral("U koliko želite specifikaciju čekova, morate izabrati firmu!"));
+        return;
+    }
+    std::optional<QString> html;
+    {
+        Hourglass h;
+        const reports::Data values = reports::chequeListData(db(), dialogs::comboId(cbFirma), selectedChequeIds(),
+                                                           dpOD->date(), dpDO->date(), QDate::currentDate());
+        html = renderReport(ui(), dir_, reports::kChequeListTemplate, values);
+    }
+    if (html)
+        showReport(*html, reports::chequeListTitle(), currentPrinter, true, 1);
+}
+
+void TPocetna::PrintReturnedList() {
+    std::vector<int> ids;
+    for (int r : selectedChequeRows())
+        if (ListaCekoviModel->returned(r) != 0)
+            ids.push_back(ListaCekoviModel->chequeId(r));
+    if (ids.empty()) {
+        ui().warning(QString(), QStringLiteral("Među selektovanim čekovima nema vraćenih od banke."));
+        return;
+    }
+    std::optional<QString> html;
+    {
+        Hourglass h;
+        const reports::Data values = reports::returnedListData(db(), ids, QDate::currentDate());
+        html = renderReport(ui(), dir_, reports::kReturnedTemplate, values);
+    }
+    if (html)
+        showReport(*html, reports::returnedListTitle(), currentPrinter, true, 1);
+}
+
+void TPocetna::PrintPaymentOrders() {
+    if (cbFirmaSpec->currentIndex() <= 0) {
+        ui().warning(QString(), QStringLiteral("U koliko želte štampati virmane, morate izabrati firmu!"));
+        return;
+    }
+    WaitGuard wait(waitWindow());
+    const std::vector<reports::OrderRow> rows = reports::loadOrders(db(), selectedSpecIds(), specFilter());
+    int copies = BrKopijaVir->value();
+    if (const std::optional<QString> typed = ui().input(
+            QStringLiteral("Broj kopija"), QStringLiteral("Unesite broj kopija virmana:"), QString::number(copies))) {
+        bool ok = false;
+        const int n = typed->trimmed().toInt(&ok);
+        if (ok)
+            copies = n;
+    }
+    const QString printer = StampacVir->currentIndex() < 0 ? printers_.defaultName() : StampacVir->currentText();
+    if (StampacVirTip->currentIndex() == 0) {
+        printOrdersRaw(rows, copies);
+        return;
+    }
+    const reports::Data values =
+        reports::ordersData(rows, SvrhaPl->text(), BrSpecUPozivu->isChecked(), QDate::currentDate());
+    if (const std::optional<QString> html = renderReport(ui(), dir_, reports::kOrderTemplate, values)) {
+        // The preview is a window of its own: the wait window must not stay over it.
+        CloseWaitWindow(waitWindow());
+        showReport(*html, reports::ordersTitle(), printer, false, copies);
+    }
+}
+
+void TPocetna::printOrdersRaw(const std::vector<reports::OrderRow>& rows, int copies) {
+    const QString printer = StampacVir->currentIndex() < 0 ? printers_.defaultName() : StampacVir->currentText();
+    std::vector<reports::TNalogVirman> orders;
+    orders.reserve(rows.size());
+    for (const reports::OrderRow& r : rows) {
+        reports::TNalogVirman n;
+        n.trasat = r.trasat;
+        n.bmesto = r.bmesto;
+        n.bbr_rn = r.bbrRn;
+        n.svrha = SvrhaPl->text();
+        n.firma = r.firma;
+        n.fadresa = r.fadresa;
+        n.mesto = r.mesto;
+        n.br_rn = r.brRn;
+        n.vrednost = r.vrednost;
+        n.poziv = reports::pozivNaBroj(r.oznaka, r.br, OznakaUPozivu->isChecked(), BrSpecUPozivu->isChecked());
+        n.datum = r.datum;
+        n.dospece = r.dospece;
+        n.printer = printer;
+        n.printerIndex = StampacVir->currentIndex();
+        n.L = static_cast<int>(LevaMarigina->exactValue());
+        n.R = static_cast<int>(DesnaMarigina->exactValue());
+        orders.push_back(std::move(n));
+    }
+    reports::RawPrinter* target = rawPrinter_;
+    if (!target) {
+        ownRawPrinter_ = std::make_unique<reports::CupsRawPrinter>();
+        target = ownRawPrinter_.get();
+    }
+    for (const QByteArray& job : reports::nalogJobs(orders, copies))
+        target->printRaw(printer, reports::ordersTitle(), job);
+}
+
+} // namespace app

@@ -1,0 +1,38 @@
+#pragma once
+#include <QDate>
+#include <QDialog>
+
+#include "specs/povrati.h"
+
+class QComboBox;
+class QDateEdit;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace dialogs {
+
+// "Vraćen od banke": what the bank said when it sent cheques back — the date, the reason (one
+// of the usual ones or typed), the bank's charges and a note.
+class TPovrat : public QDialog {
+    Q_OBJECT
+public:
+    explicit TPovrat(QWidget* parent = nullptr);
+
+    QLabel* Opis = nullptr;         // how many cheques, of which specification
+    QDateEdit* Datum = nullptr;     // date of return, today at first
+    QComboBox* Razlog = nullptr;    // editable
+    QDoubleSpinBox* Troskovi = nullptr;
+    QLineEdit* Napomena = nullptr;
+    QPushButton* BitBtn1 = nullptr; // OK
+    QPushButton* BitBtn2 = nullptr; // Close
+
+    void prepare(int cheques, int brSpec, const QDate& today);
+    specs::Povrat value() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+} // namespace dialogs

@@ -1,0 +1,368 @@
+#include "reports/commands.h"
+
+#include <SQLiteCpp/Statement.h>
+
+#include <cstring>
+
+#include "register/cekovi.h"
+#include "specs/povrati.h"
+#include "store/database.h"
+#include "store/format.h"
+
+namespace reports {
+
+namespace {
+
+std::string utf8(const QString& s) { return s.toStdString(); }
+
+bool isDateColumn(const char* n) {
+    for (const char* d : {"datum", "dospece", "d_prijema", "d_dospeca", "d_realizacije", "datum_povrata"})
+        if (std::strcmp(n, d) == 0)
+            return true;
+    return false;
+}
+
+bool isAmountColumn(const char* n) {
+    return std::strcmp(n, "vrednost") == 0 || std::strcmp(n, "iznos") == 0 || std::strcmp(n, "troskovi") == 0;
+}
+
+// Every column of the current row by its name, formatted as the templates print it.
+Data rowValues(SQLite::Statement& st) {
+    Data row{Data::type::object};
+    const int n = st.getColumnCount();
+    for (int i = 0; i < n; ++i) {
+        const char* name = st.getColumnName(i);
+        const SQLite::Column c = st.getColumn(i);
+        std::string text;
+        if (isDateColumn(name)) {
+            const store::DateTime t = store::readDate(c);
+            text = t == 0 ? std::string() : utf8(store::formatDate(t));
+        } else if (isAmountColumn(name)) {
+            text = c.isNull() ? std::string() : utf8(store::formatAmount(c.getDouble()));
+        } else if (std::strcmp(name, "realizovano") == 0) {
+            text = c.getInt() != 0 ? "DA" : "NE";
+        } else if (std::strcmp(name, "vracen") == 0) {
+            text = utf8(specs::vracenText(c.getInt()));
+        } else if (!c.isNull()) {
+            text = c.getString();
+        }
+        row.set(name, Data(text));
+    }
+    return row;
+}
+
+double amountOf(SQLite::Statement& st, const char* column) {
+    const SQLite::Column c = st.getColumn(column);
+    return c.isNull() ? 0.0 : c.getDouble();
+}
+
+void bindPeriod(SQLite::Statement& st, const QDate& from, const QDate& to) {
+    store::bindDate(st, ":dod", from);
+    store::bindDate(st, ":ddo", to);
+}
+
+Data baseData(const QString& title, const QDate& today) {
+    Data d{Data::type::object};
+    d.set("naslov", utf8(title));
+    d.set("danas", utf8(store::formatDate(today)));
+    return d;
+}
+
+std::string text(const Data& row, const char* key) {
+    const Data* v = row.get(key);
+    return v && v->is_string() ? v->string_value() : std::string();
+}
+
+// The firm's row as a one-row list, for the templates' frDBDataSet1.
+Data firmList(store::Database& db, int idFirme) {
+    SQLite::Statement st = db.query(kFirmSql);
+    st.bind(":id", idFirme);
+    Data list{Data::type::list};
+    while (st.executeStep())
+        list.push_back(rowValues(st));
+    return list;
+}
+
+std::string specSelect(bool withChequeCount, bool forOrders) {
+    std::string sql = "select *,\n"
+                      "(select naziv from firme where ID=S.ID_FIRME) as firma,\n";
+    if (forOrders)
+        sql += "(select oznaka from radnje where ID_firme=S.ID_FIRME) as oznaka,\n"
+               "(select adresa from firme where ID=S.ID_FIRME) as fadresa,\n";
+    sql += "(select br_rn from firme where ID=S.ID_FIRME) as br_rn,\n"
+           "(select mesto from firme where ID=S.ID_FIRME) as mesto,\n"
+           "(select naziv from banke where ID=S.ID_TRASATA) as trasat,\n"
+           "(select mesto from banke where ID=S.ID_TRASATA) as bmesto,\n"
+           "(select br_rn from banke where ID=S.ID_TRASATA) as bbr_rn,\n"
+           "(select mesto from banke where ID=S.ID_PRIJEMNO) as pm_mesto,\n"
+           "(select br_rn from banke where ID=S.ID_PRIJEMNO) as pm_br_rn,\n";
+    if (withChequeCount)
+        sql += "(select COUNT(*) from cekovi where id_spec=S.ID) as BrojC,\n";
+    sql += "(select naziv from banke where ID=S.ID_PRIJEMNO) as pm_banka\n";
+    return sql;
+}
+
+std::string specWhere(const std::vector<int>& specIds, const specs::SpecFilter& f) {
+    return "from specifikacije S where id in (" + idList(specIds) + ")\n" + specFilterLine(f) +
+           "\nand (datum >=:dod and datum<=:ddo)\norder by ID";
+}
+
+} // namespace
+
+QString specTitle() { return QStringLiteral("Specifikacija cekova"); }
+QString summaryTitle() { return QStringLiteral("Zbirna specifikacija čekova"); }
+QString ordersTitle() { return QStringLiteral("Virmani"); }
+QString receivedRecapTitle() { return QStringLiteral("Rekapitulacija čekova po prodavnicama"); }
+QString realizedRecapTitle() { return QStringLiteral("Rekapitulacija realizovanih čekova po prodavnicama"); }
+QString chequeListTitle() { return QStringLiteral("Lista unetih čekova"); }
+QString returnedListTitle() { return QStringLiteral("Lista vraćenih čekova"); }
+
+std::string idList(const std::vector<int>& ids) { return reg::idList(ids).toStdString(); }
+
+std::string specFilterLine(const specs::SpecFilter& f) {
+    std::string line;
+    if (f.idFirme)
+        line += " and ID_FIRME=" + std::to_string(*f.idFirme);
+    if (f.idTrasata)
+        line += " and ID_TRASATA=" + std::to_string(*f.idTrasata);
+    if (f.idPrijemno)
+        line += " and ID_PRIJEMNO=" + std::to_string(*f.idPrijemno);
+    return line;
+}
+
+std::string specReportSql(const std::vector<int>& specIds, const specs::SpecFilter& f, bool withChequeCount) {
+    return specSelect(withChequeCount, false) + specWhere(specIds, f);
+}
+
+std::string ordersSql(const std::vector<int>& specIds, const specs::SpecFilter& f) {
+    return specSelect(false, true) + specWhere(specIds, f);
+}
+
+namespace {
+std::string recapSelect(bool withFirmName) {
+    std::string sql = "select *,\n";
+    if (withFirmName)
+        sql += "(select naziv from firme where ID=:id_fir) as naziv,\n";
+    sql += "(select naziv from radnje where ID=S.ID_RADNJE) as jedinica,\n"
+           "(select oznaka from radnje where ID=S.ID_RADNJE) as oznaka,\n"
+           "count(*) as kol,\n"
+           "sum(iznos) as vrednost\n";
+    return sql;
+}
+} // namespace
+
+std::string receivedRecapSql(const std::vector<int>& chequeIds) {
+    return recapSelect(true) + "from cekovi S where id in (" + idList(chequeIds) +
+           ")\nand (d_prijema >=:dod and d_prijema<=:ddo)\ngroup by ID_RADNJE order by ID_RADNJE";
+}
+
+std::string realizedRecapSql(const std::vector<int>& specIds) {
+    return recapSelect(false) + "from cekovi S where id_spec in (" + idList(specIds) +
+           ")\ngroup by ID_RADNJE order by ID_RADNJE";
+}
+
+std::string chequeListSql(const std::vector<int>& chequeIds) {
+    return "select *,\n(select oznaka from radnje where ID=S.ID_RADNJE) as oznaka\nfrom cekovi S where id in (" +
+           idList(chequeIds) + ")\nand (d_prijema >=:dod and d_prijema<=:ddo)\norder by ID_RADNJE ASC";
+}
+
+QString receivedPeriodText(const QDate& from, const QDate& to) {
+    return QStringLiteral("za primljene čekove (datum prijema) od ") + from.toString(QStringLiteral("dd.MM.yyyy")) +
+           QStringLiteral(" do ") + to.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+QString realizedPeriodText(const QDate& from, const QDate& to) {
+    return QStringLiteral("za realizovane čekove - sa datumom prometa od ") +
+           from.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" do ") +
+           to.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+Data specReportData(store::Database& db, const std::vector<int>& specIds, const specs::SpecFilter& f,
+                    const QDate& today) {
+    Data d = baseData(specTitle(), today);
+    SQLite::Statement st = db.query(specReportSql(specIds, f, false));
+    bindPeriod(st, f.od, f.do_);
+    SQLite::Statement cheques = db.query(kSpecChequesSql);
+    Data specsList{Data::type::list};
+    while (st.executeStep()) {
+        Data spec = rowValues(st);
+        cheques.reset();
+        cheques.bind(":id", st.getColumn("id").getInt());
+        Data list{Data::type::list};
+        double sum = 0;
+        int n = 0;
+        while (cheques.executeStep()) {
+            Data c = rowValues(cheques);
+            c.set("rb", std::to_string(++n));
+            sum += amountOf(cheques, "iznos");
+            list.push_back(c);
+        }
+        spec.set("frDBDataSet2", list);
+        spec.set("broj_cekova", std::to_string(n));
+        spec.set("ukupno", utf8(store::formatAmount(sum)));
+        specsList.push_back(spec);
+    }
+    d.set("frDBDataSet1", specsList);
+    return d;
+}
+
+Data summaryReportData(store::Database& db, const std::vector<int>& specIds, const specs::SpecFilter& f,
+                       const QDate& today) {
+    Data d = baseData(summaryTitle(), today);
+    SQLite::Statement st = db.query(specReportSql(specIds, f, true));
+    bindPeriod(st, f.od, f.do_);
+    Data list{Data::type::list};
+    double total = 0;
+    long long cheques = 0;
+    int n = 0;
+    for (const char* k : {"firma", "br_rn", "mesto", "pm_banka", "pm_mesto", "pm_br_rn"})
+        d.set(k, std::string());
+    while (st.executeStep()) {
+        Data row = rowValues(st);
+        row.set("rb", std::to_string(++n));
+        if (n == 1)
+            for (const char* k : {"firma", "br_rn", "mesto", "pm_banka", "pm_mesto", "pm_br_rn"})
+                d.set(k, text(row, k));
+        total += amountOf(st, "vrednost");
+        cheques += st.getColumn("BrojC").getInt64();
+        list.push_back(row);
+    }
+    d.set("frDBDataSet1", list);
+    d.set("ukupno_vrednost", utf8(store::formatAmount(total)));
+    d.set("ukupno_cekova", std::to_string(cheques));
+    d.set("broj_specifikacija", std::to_string(n));
+    d.set("period_od", utf8(store::formatDate(f.od)));
+    d.set("period_do", utf8(store::formatDate(f.do_)));
+    return d;
+}
+
+namespace {
+
+// The recapitulations and the cheque list: the firm, then the rows of the command's statement,
+// numbered, with their count and sum.
+Data unitReport(store::Database& db, const QString& title, int idFirme, SQLite::Statement& st, const char* amount,
+                const char* countColumn, const QDate& today) {
+    Data d = baseData(title, today);
+    d.set("frDBDataSet1", firmList(db, idFirme));
+    Data list{Data::type::list};
+    double total = 0;
+    long long count = 0;
+    int n = 0;
+    while (st.executeStep()) {
+        Data row = rowValues(st);
+        row.set("rb", std::to_string(++n));
+        total += amountOf(st, amount);
+        count += countColumn ? st.getColumn(countColumn).getInt64() : 1;
+        list.push_back(row);
+    }
+    d.set("frDBDataSet2", list);
+    d.set("ukupno_kol", std::to_string(count));
+    d.set(std::strcmp(amount, "iznos") == 0 ? "ukupno_iznos" : "ukupno_vrednost",
+          utf8(store::formatAmount(total)));
+    return d;
+}
+
+} // namespace
+
+Data receivedRecapData(store::Database& db, int idFirme, const std::vector<int>& chequeIds, const QDate& from,
+                       const QDate& to, const QDate& today) {
+    SQLite::Statement st = db.query(receivedRecapSql(chequeIds));
+    st.bind(":id_fir", idFirme);
+    bindPeriod(st, from, to);
+    Data d = unitReport(db, receivedRecapTitle(), idFirme, st, "vrednost", "kol", today);
+    d.set("Memo16", std::string("REKAPITULACIJA PRIMLJENIH ČEKOVA PO POSLOVNIM JEDINICAMA"));
+    d.set("Memo7", utf8(receivedPeriodText(from, to)));
+    return d;
+}
+
+Data realizedRecapData(store::Database& db, int idFirme, const std::vector<int>& specIds, const QDate& specFrom,
+                       const QDate& specTo, const QDate& today) {
+    SQLite::Statement st = db.query(realizedRecapSql(specIds));
+    Data d = unitReport(db, realizedRecapTitle(), idFirme, st, "vrednost", "kol", today);
+    d.set("Memo16", std::string("REKAPITULACIJA REALIZOVANIH ČEKOVA PO POSLOVNIM JEDINICAMA"));
+    d.set("Memo7", utf8(realizedPeriodText(specFrom, specTo)));
+    return d;
+}
+
+Data chequeListData(store::Database& db, int idFirme, const std::vector<int>& chequeIds, const QDate& from,
+                    const QDate& to, const QDate& today) {
+    SQLite::Statement st = db.query(chequeListSql(chequeIds));
+    bindPeriod(st, from, to);
+    Data d = unitReport(db, chequeListTitle(), idFirme, st, "iznos", nullptr, today);
+    d.set("Memo7", utf8(receivedPeriodText(from, to)));
+    return d;
+}
+
+std::string returnedListSql(const std::vector<int>& chequeIds) {
+    return "select C.*,(select naziv from banke where ID=C.ID_BANKE) as banka,\n"
+           "(select naziv from firme where ID=C.ID_FIRME) as firma,\n"
+           "P.datum as datum_povrata,P.razlog,P.troskovi,P.br_spec,P.napomena\n"
+           "from cekovi C join povrati P on P.id=(select id from povrati where id_ceka=C.id "
+           "order by datum desc,id desc limit 1)\n"
+           "where C.id in (" + idList(chequeIds) + ") and C.vracen<>0\n"
+           "order by P.datum,C.id";
+}
+
+Data returnedListData(store::Database& db, const std::vector<int>& chequeIds, const QDate& today) {
+    Data d = baseData(returnedListTitle(), today);
+    SQLite::Statement st = db.query(returnedListSql(chequeIds));
+    Data list{Data::type::list};
+    double total = 0, charges = 0;
+    int n = 0;
+    while (st.executeStep()) {
+        Data row = rowValues(st);
+        row.set("rb", std::to_string(++n));
+        total += amountOf(st, "iznos");
+        charges += amountOf(st, "troskovi");
+        list.push_back(row);
+    }
+    d.set("frDBDataSet1", list);
+    d.set("ukupno_kol", std::to_string(n));
+    d.set("ukupno_iznos", utf8(store::formatAmount(total)));
+    d.set("ukupno_troskovi", utf8(store::formatAmount(charges)));
+    return d;
+}
+
+std::vector<OrderRow> loadOrders(store::Database& db, const std::vector<int>& specIds, const specs::SpecFilter& f) {
+    SQLite::Statement st = db.query(ordersSql(specIds, f));
+    bindPeriod(st, f.od, f.do_);
+    std::vector<OrderRow> rows;
+    auto str = [&](const char* column) { return QString::fromStdString(st.getColumn(column).getString()); };
+    while (st.executeStep()) {
+        OrderRow r;
+        r.id = st.getColumn("id").getInt();
+        r.br = st.getColumn("br").getInt();
+        r.vrednost = amountOf(st, "vrednost");
+        r.datum = store::readDate(st.getColumn("datum"));
+        r.dospece = store::readDate(st.getColumn("dospece"));
+        r.firma = str("firma");
+        r.oznaka = str("oznaka");
+        r.fadresa = str("fadresa");
+        r.brRn = str("br_rn");
+        r.mesto = str("mesto");
+        r.trasat = str("trasat");
+        r.bmesto = str("bmesto");
+        r.bbrRn = str("bbr_rn");
+        r.pmMesto = str("pm_mesto");
+        r.pmBrRn = str("pm_br_rn");
+        r.pmBanka = str("pm_banka");
+        r.values = rowValues(st);
+        r.values.set("sifra", std::string("283"));
+        r.values.set("valuta", std::string("RSD"));
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+Data ordersData(const std::vector<OrderRow>& rows, const QString& svrha, bool pozivO, const QDate& today) {
+    Data d = baseData(ordersTitle(), today);
+    Data list{Data::type::list};
+    for (const OrderRow& r : rows)
+        list.push_back(r.values);
+    d.set("frDBDataSetNalog", list);
+    d.set("svrha", utf8(svrha));
+    d.set("poziv_o", Data(pozivO ? Data::type::bool_true : Data::type::bool_false));
+    return d;
+}
+
+} // namespace reports

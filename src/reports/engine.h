@@ -1,0 +1,114 @@
+// The report engine: a Mustache HTML template filled from a data context, laid out in pages
+// of a chosen paper, and painted the same way on the preview, into PDF files and on paper.
+//
+// Layout is linear in the number of table rows: a long table is laid out in slices of a few
+// pages, each slice its own QTextDocument that begins with the table's opening tag and its
+// header rows, so the header repeats on every page.
+#pragma once
+#include <QPageLayout>
+#include <QString>
+#include <kainjow/mustache.hpp>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+class QPainter;
+class QTextDocument;
+
+namespace reports {
+
+// A failure of the engine or of a printer; message() is meant for the person.
+class ReportError : public std::runtime_error {
+public:
+    explicit ReportError(const QString& message);
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// Templates larger than this are refused as unreadable.
+inline constexpr qint64 MaxTemplateSize = 4 * 1024 * 1024;
+
+// The template at path rendered with the context. Every {{value}} is HTML-escaped
+// (& < > " '); {{{value}}} is not. Throws ReportError when the file is missing, unreadable
+// or not a valid template.
+QString renderTemplate(const QString& path, const kainjow::mustache::data& context);
+
+// A4 portrait with 12 mm margins on every side.
+QPageLayout defaultPageLayout();
+
+// The pages of one report, laid out for one page layout.
+class PreparedReport {
+public:
+    static PreparedReport prepare(const QString& html, const QPageLayout& layout = defaultPageLayout(),
+                                  const QString& title = QString());
+
+    PreparedReport(PreparedReport&&) noexcept;
+    PreparedReport& operator=(PreparedReport&&) noexcept;
+    ~PreparedReport();
+
+    int pageCount() const { return static_cast<int>(m_pages.size()); }
+    const QPageLayout& layout() const { return m_layout; }
+    QString title() const { return m_title; }
+
+    // Paints page index0 (0-based) with its footer "Strana X od Y". The painter's origin must be
+    // the top-left corner of the paper (QPdfWriter without margins, QPrinter with fullPage);
+    // the scale comes from the resolution of the painter's device.
+    void paintPage(QPainter& painter, int index0) const;
+
+private:
+    PreparedReport();
+
+    struct PageRef {
+        int piece = 0; // which document
+        int page = 0;  // page within it
+    };
+    QPageLayout m_layout;
+    QString m_title;
+    double m_dpi = 96; // layout units per inch
+    double toLayout(double mm) const { return mm * m_dpi / 25.4; } // millimetres to layout units
+    std::vector<std::unique_ptr<QTextDocument>> m_pieces;
+    std::vector<PageRef> m_pages;
+};
+
+// Pages to print from text such as "1-3", "2", "1,3,5-7" (blanks allowed), 1-based, ascending,
+// each once. Pages beyond pageCount are left out; nullopt when the text is not a list of pages
+// and ranges, a range runs backwards, or no page of the report is left.
+std::optional<std::vector<int>> parsePageRange(const QString& text, int pageCount);
+
+// Where prepared pages go: a printer, or PDF files in tests.
+class ReportPrinter {
+public:
+    virtual ~ReportPrinter() = default;
+    // Prints the pages (1-based) copies times, collated: the whole list, then again.
+    // Throws ReportError.
+    virtual void print(const PreparedReport& report, const QString& printerName, const std::vector<int>& pages,
+                       int copies) = 0;
+};
+
+// Writes every print job into a PDF file: into target itself when it ends in ".pdf",
+// otherwise into target/1.pdf, target/2.pdf, ... one file per job.
+class PdfReportPrinter : public ReportPrinter {
+public:
+    explicit PdfReportPrinter(const QString& target);
+    void print(const PreparedReport& report, const QString& printerName, const std::vector<int>& pages,
+               int copies) override;
+
+    int jobCount() const { return m_jobs; }
+    QString lastFile() const { return m_lastFile; }
+    QString lastPrinterName() const { return m_lastPrinter; }
+
+    // Writes pages (1-based) copies times into the PDF file path, through a temporary file.
+    static void writePdf(const PreparedReport& report, const QString& path, const std::vector<int>& pages,
+                         int copies);
+
+private:
+    QString m_target;
+    int m_jobs = 0;
+    QString m_lastFile;
+    QString m_lastPrinter;
+};
+
+} // namespace reports

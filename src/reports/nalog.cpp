@@ -1,0 +1,211 @@
+#include "reports/nalog.h"
+
+#include "reports/rawprinter.h"
+#include "store/format.h"
+
+#include <iconv.h>
+#include <stdexcept>
+
+namespace reports {
+
+namespace {
+
+// An iconv descriptor from UTF-8 to code page 850; one per thread, opened on first use.
+class Cp850Encoder {
+public:
+    Cp850Encoder() : cd_(iconv_open("CP850", "UTF-8")) {
+        if (cd_ == reinterpret_cast<iconv_t>(-1))
+            throw std::runtime_error("Konverzija teksta u kodnu stranu 850 nije dostupna.");
+    }
+    ~Cp850Encoder() { iconv_close(cd_); }
+    Cp850Encoder(const Cp850Encoder&) = delete;
+    Cp850Encoder& operator=(const Cp850Encoder&) = delete;
+
+    // The code page's byte for one character, if it has one.
+    bool encode(char32_t c, char* byte) {
+        QByteArray in = QString::fromUcs4(&c, 1).toUtf8();
+        char* inPtr = in.data();
+        size_t inLeft = static_cast<size_t>(in.size());
+        char out[4];
+        char* outPtr = out;
+        size_t outLeft = sizeof(out);
+        const size_t r = iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft);
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr); // back to the initial state after a failure
+        if (r == static_cast<size_t>(-1) || inLeft != 0 || outPtr - out != 1)
+            return false;
+        *byte = out[0];
+        return true;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+// The letter without its marks: the first character of the canonical decomposition; đ and Đ,
+// which have none, become d and D.
+char32_t baseLetter(char32_t c) {
+    if (c == U'đ')
+        return U'd';
+    if (c == U'Đ')
+        return U'D';
+    const QList<uint> nfd = QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_D).toUcs4();
+    return nfd.isEmpty() ? c : static_cast<char32_t>(nfd.front());
+}
+
+void spaces(QByteArray& out, int n) {
+    if (n > 0)
+        out.append(n, ' ');
+}
+
+QByteArray date(store::DateTime t) {
+    return store::toQDate(t).toString(QStringLiteral("dd.MM.yy.")).toLatin1();
+}
+
+} // namespace
+
+QString pozivNaBroj(const QString& oznaka, int br, bool oznakaUPozivu, bool brSpecUPozivu) {
+    QString poziv;
+    if (oznakaUPozivu)
+        poziv += oznaka;
+    if (brSpecUPozivu)
+        poziv += QStringLiteral(" spec.br.") + QString::number(br);
+    return poziv;
+}
+
+QByteArray toCp850(const QString& text) {
+    thread_local Cp850Encoder cp850;
+    QByteArray out;
+    // Composed first, so that a letter typed as base + combining mark counts as one column.
+    for (const uint u : text.normalized(QString::NormalizationForm_C).toUcs4()) {
+        const auto c = static_cast<char32_t>(u);
+        if (c < 0x20 || c == 0x7F) { // a control byte inside a value would drive the printer
+            out += '?';
+            continue;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        if (QChar::category(c) == QChar::Mark_NonSpacing)
+            continue; // a mark left over after composing: its letter is already written
+        char byte;
+        if (cp850.encode(c, &byte) || (baseLetter(c) != c && cp850.encode(baseLetter(c), &byte)))
+            out += byte;
+        else
+            out += '?';
+    }
+    return out;
+}
+
+QByteArray nalogBytes(const TNalogVirman& n, const QLocale& locale) {
+    const QByteArray LF("\n");
+    const QByteArray trasat = toCp850(n.trasat), bmesto = toCp850(n.bmesto), svrha = toCp850(n.svrha),
+                     firma = toCp850(n.firma), fadresa = toCp850(n.fadresa), mesto = toCp850(n.mesto),
+                     poziv = toCp850(n.poziv);
+    // The other values are digits and ASCII in practice; the same conversion keeps stray bytes out.
+    const QByteArray bbrRn = toCp850(n.bbr_rn), brRn = toCp850(n.br_rn), sifra = toCp850(n.sifra),
+                     valuta = toCp850(n.valuta), iznos = toCp850(store::formatAmount(n.vrednost, locale));
+    const int L = n.L, R = n.R;
+    static const store::DateTime kPrviJanuar2000 = store::fromQDate(QDate(2000, 1, 1));
+
+    QByteArray out;
+    // Reset, page length 4 inches, left margin at column 1.
+    out += QByteArray("\x1b\x40\x1b\x43\x00\x04\x1b\x6c\x01", 9);
+
+    out += LF;
+    spaces(out, L);
+    out += trasat;
+
+    out += LF;
+    spaces(out, L);
+    out += bmesto;
+    spaces(out, R + 43 - static_cast<int>(bmesto.size()));
+    out += sifra;
+    spaces(out, 4);
+    out += valuta;
+    spaces(out, 5);
+    out += '=';
+    out += iznos;
+
+    out += LF;
+    spaces(out, L);
+
+    // The drawee bank's account counts from the left margin alone.
+    out += LF + LF;
+    spaces(out, R + 50);
+    out += bbrRn;
+
+    out += LF;
+    spaces(out, L);
+    out += svrha;
+
+    out += LF;
+    spaces(out, L);
+
+    out += LF;
+    spaces(out, L);
+    spaces(out, R + 43);
+    spaces(out, 7);
+
+    out += LF + LF;
+
+    out += LF;
+    spaces(out, L);
+    out += firma;
+    spaces(out, R + 50 - static_cast<int>(firma.size()));
+    out += brRn;
+
+    out += LF;
+    spaces(out, L);
+    out += fadresa;
+
+    out += LF;
+    spaces(out, L);
+    out += mesto;
+
+    out += LF;
+    spaces(out, R + 43);
+    spaces(out, 7);
+    out += poziv;
+
+    out += LF + LF;
+
+    out += LF;
+    spaces(out, R + 16);
+    out += mesto;
+    out += ',';
+    out += date(n.datum);
+    spaces(out, 10);
+    if (n.dospece > kPrviJanuar2000)
+        out += date(n.dospece);
+
+    out += '\x0c';
+    return out;
+}
+
+std::vector<QByteArray> nalogJobs(const std::vector<TNalogVirman>& nalozi, int copies,
+                                  const QLocale& locale) {
+    std::vector<QByteArray> jobs;
+    if (copies < 1)
+        return jobs;
+    jobs.reserve(nalozi.size() * static_cast<size_t>(copies));
+    for (const TNalogVirman& n : nalozi) {
+        const QByteArray bytes = nalogBytes(n, locale);
+        for (int i = 0; i < copies; ++i)
+            jobs.push_back(bytes);
+    }
+    return jobs;
+}
+
+void printNalozi(RawPrinter& printer, const std::vector<TNalogVirman>& nalozi, int copies,
+                 const QLocale& locale) {
+    if (copies < 1)
+        return;
+    for (const TNalogVirman& n : nalozi) {
+        const QByteArray bytes = nalogBytes(n, locale);
+        for (int i = 0; i < copies; ++i)
+            printer.printRaw(n.printer, QStringLiteral("Virman"), bytes);
+    }
+}
+
+} // namespace reports

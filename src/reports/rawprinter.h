@@ -1,0 +1,22 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+namespace reports {
+
+// Sends bytes to a printer unchanged, as one print job of their own.
+class RawPrinter {
+public:
+    virtual ~RawPrinter() = default;
+    // Throws std::runtime_error with a Serbian message when the printer does not take the job.
+    virtual void printRaw(const QString& printer, const QString& title, const QByteArray& data) = 0;
+};
+
+// Raw jobs through the CUPS scheduler that the environment names (CUPS_SERVER, client.conf),
+// read again for every job.
+class CupsRawPrinter : public RawPrinter {
+public:
+    void printRaw(const QString& printer, const QString& title, const QByteArray& data) override;
+};
+
+} // namespace reports

@@ -1,0 +1,168 @@
+// What each printed document reads: rows, groups, totals and texts, on a small register.
+#include "reports/commands.h"
+#include "store/format.h"
+#include "support/fixture.h"
+#include "support/seed.h"
+
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+const QDate kOd(2024, 3, 1), kDo(2024, 3, 31), kToday(2024, 4, 5);
+
+std::string str(const reports::Data& d, const char* key) {
+    const reports::Data* v = d.get(key);
+    return v && v->is_string() ? v->string_value() : std::string("<none>");
+}
+const kainjow::mustache::list& list(const reports::Data& d, const char* key) {
+    static const kainjow::mustache::list empty;
+    const reports::Data* v = d.get(key);
+    return v && v->is_list() ? v->list_value() : empty;
+}
+
+struct Register {
+    TempApp app;
+    store::Database db{app.dir().database()};
+    int firm = seedFirm(db, "Prva", "160-1-11");
+    int unitA = seedUnit(db, firm, "Radnja A", "A");
+    int unitB = seedUnit(db, firm, "Radnja B", "B");
+    int bank = seedBank(db, "Banka 1", "205-2-22", "Čačak");
+    int pm = seedBank(db, "Prijemna", "170-3-33", "Beograd");
+    int pm2 = seedBank(db, "Druga prijemna", "170-4-44", "Niš");
+
+    int cheque(double iznos, int unit, const QDate& prijem = QDate(2024, 3, 10), int spec = 0) {
+        static int serial = 1;
+        return seedCheque(db, {.idFirme = firm, .idRadnje = unit, .idBanke = bank, .iznos = iznos, .prijem = prijem,
+                               .serBr = QString::number(serial++), .idSpec = spec});
+    }
+    specs::SpecFilter filter(std::optional<int> prijemno = std::nullopt) const {
+        specs::SpecFilter f;
+        f.idFirme = firm;
+        f.idPrijemno = prijemno;
+        f.od = kOd;
+        f.do_ = kDo;
+        return f;
+    }
+};
+
+} // namespace
+
+TEST(ReportSql, StatementsAsBuiltLineByLine) {
+    specs::SpecFilter f;
+    f.idFirme = 3;
+    f.idTrasata = 5;
+    f.idPrijemno = 7;
+    EXPECT_EQ(reports::idList({12, 13, 20}), "12,13,20");
+    EXPECT_EQ(reports::idList({}), "");
+    EXPECT_EQ(reports::specFilterLine(f), " and ID_FIRME=3 and ID_TRASATA=5 and ID_PRIJEMNO=7");
+    const std::string summary = reports::specReportSql({4, 2}, f, true);
+    EXPECT_NE(summary.find("(select COUNT(*) from cekovi where id_spec=S.ID) as BrojC,\n"
+                           "(select naziv from banke where ID=S.ID_PRIJEMNO) as pm_banka\n"
+                           "from specifikacije S where id in (4,2)\n"
+                           " and ID_FIRME=3 and ID_TRASATA=5 and ID_PRIJEMNO=7\n"
+                           "and (datum >=:dod and datum<=:ddo)\norder by ID"),
+              std::string::npos)
+        << summary;
+    EXPECT_EQ(reports::specReportSql({1}, f, false).find("BrojC"), std::string::npos);
+    EXPECT_NE(reports::ordersSql({1}, f).find("(select oznaka from radnje where ID_firme=S.ID_FIRME) as oznaka,\n"
+                                              "(select adresa from firme where ID=S.ID_FIRME) as fadresa,"),
+              std::string::npos);
+}
+
+TEST(ReportData, SpecificationsWithTheirChequesAndAnEmptyOne) {
+    Register r;
+    const int s1 = seedSpec(r.db, 1, r.firm, r.bank, r.pm, 300);
+    const int s2 = seedSpec(r.db, 2, r.firm, r.bank, r.pm, 0);
+    const int other = seedSpec(r.db, 3, r.firm, r.bank, r.pm2, 50); // another collecting bank
+    r.cheque(100, r.unitB, QDate(2024, 3, 1), s1);
+    r.cheque(200, r.unitA, QDate(2024, 3, 1), s1);
+    r.cheque(50, r.unitA, QDate(2024, 3, 1), other);
+
+    const reports::Data d = reports::specReportData(r.db, {s2, s1, other}, r.filter(r.pm), kToday);
+    EXPECT_EQ(str(d, "naslov"), "Specifikacija cekova");
+    EXPECT_EQ(str(d, "danas"), "05.04.2024.");
+    const auto& specsList = list(d, "frDBDataSet1");
+    ASSERT_EQ(specsList.size(), 2u); // in ascending id; the other collecting bank is left out
+    EXPECT_EQ(str(specsList[0], "br"), "1");
+    EXPECT_EQ(str(specsList[0], "firma"), "Prva");
+    EXPECT_EQ(str(specsList[0], "bmesto"), "Čačak");
+    EXPECT_EQ(str(specsList[0], "pm_banka"), "Prijemna");
+    EXPECT_EQ(str(specsList[0], "datum"), "20.03.2024.");
+    EXPECT_EQ(str(specsList[0], "ukupno"), store::formatAmount(300).toStdString());
+    const auto& cheques = list(specsList[0], "frDBDataSet2");
+    ASSERT_EQ(cheques.size(), 2u);
+    EXPECT_EQ(str(cheques[0], "OZNAKA"), "B");
+    EXPECT_EQ(str(cheques[1], "rb"), "2");
+    EXPECT_EQ(str(cheques[1], "realizovano"), "NE");
+    EXPECT_EQ(str(specsList[1], "vrednost"), store::formatAmount(0).toStdString());
+    EXPECT_TRUE(list(specsList[1], "frDBDataSet2").empty());
+
+    const reports::Data sum = reports::summaryReportData(r.db, {s1, s2}, r.filter(r.pm), kToday);
+    const auto& rows = list(sum, "frDBDataSet1");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(str(rows[0], "BrojC"), "2");
+    EXPECT_EQ(str(rows[1], "BrojC"), "0");
+    EXPECT_EQ(str(sum, "ukupno_cekova"), "2");
+    EXPECT_EQ(str(sum, "pm_banka"), "Prijemna");
+
+    // Nothing selected: the id list matches nothing and the report has no rows.
+    EXPECT_TRUE(list(reports::specReportData(r.db, {}, r.filter(), kToday), "frDBDataSet1").empty());
+}
+
+TEST(ReportData, RecapitulationsGroupByUnitWithinThePeriod) {
+    Register r;
+    std::vector<int> chosen;
+    for (double v : {100.0, 200.0, 300.0, 400.0})
+        chosen.push_back(r.cheque(v, r.unitA));
+    chosen.push_back(r.cheque(999, r.unitA, QDate(2024, 4, 1))); // received after the period
+    r.cheque(5000, r.unitA);                                       // not chosen
+    chosen.push_back(r.cheque(70, r.unitB));
+
+    const reports::Data d = reports::receivedRecapData(r.db, r.firm, chosen, kOd, kDo, kToday);
+    const auto& rows = list(d, "frDBDataSet2");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(str(rows[0], "oznaka"), "A");
+    EXPECT_EQ(str(rows[0], "jedinica"), "Radnja A");
+    EXPECT_EQ(str(rows[0], "naziv"), "Prva");
+    EXPECT_EQ(str(rows[0], "kol"), "4");
+    EXPECT_EQ(str(rows[0], "vrednost"), store::formatAmount(1000).toStdString());
+    EXPECT_EQ(str(rows[1], "oznaka"), "B");
+    EXPECT_EQ(str(d, "ukupno_kol"), "5");
+    EXPECT_EQ(str(d, "Memo7"), "za primljene čekove (datum prijema) od 01.03.2024 do 31.03.2024");
+    EXPECT_EQ(str(d, "Memo16"), "REKAPITULACIJA PRIMLJENIH ČEKOVA PO POSLOVNIM JEDINICAMA");
+    EXPECT_EQ(str(list(d, "frDBDataSet1").at(0), "naziv"), "Prva");
+
+    const reports::Data l = reports::chequeListData(r.db, r.firm, chosen, kOd, kDo, kToday);
+    const auto& cheques = list(l, "frDBDataSet2");
+    ASSERT_EQ(cheques.size(), 5u); // the one received in April is left out
+    EXPECT_EQ(str(cheques.back(), "oznaka"), "B"); // ordered by unit
+    EXPECT_EQ(str(l, "ukupno_iznos"), store::formatAmount(1070).toStdString());
+    EXPECT_EQ(l.get("Memo16"), nullptr);
+
+    const int s1 = seedSpec(r.db, 1, r.firm, r.bank, r.pm, 0);
+    r.cheque(10, r.unitB, kOd, s1);
+    r.cheque(20, r.unitA, kOd, s1);
+    const reports::Data z = reports::realizedRecapData(r.db, r.firm, {s1}, kOd, kDo, kToday);
+    const auto& units = list(z, "frDBDataSet2");
+    ASSERT_EQ(units.size(), 2u);
+    EXPECT_EQ(str(units[0], "oznaka"), "A");
+    EXPECT_EQ(str(units[0], "naziv"), "<none>"); // the firm's name comes from the firm's row
+    EXPECT_EQ(str(z, "Memo7"), "za realizovane čekove - sa datumom prometa od 01.03.2024 do 31.03.2024");
+}
+
+TEST(ReportData, OrdersCarryTheFirmsFirstUnitAndTheReferenceSwitch) {
+    Register r;
+    const int s1 = seedSpec(r.db, 12, r.firm, r.bank, r.pm, 1234567.5);
+    const auto rows = reports::loadOrders(r.db, {s1}, r.filter());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].oznaka, "A");
+    EXPECT_EQ(rows[0].br, 12);
+    EXPECT_EQ(rows[0].bbrRn, "205-2-22");
+    EXPECT_DOUBLE_EQ(rows[0].vrednost, 1234567.5);
+    const reports::Data d = reports::ordersData(rows, "Naplata čekova", false, kToday);
+    EXPECT_TRUE(d.get("poziv_o")->is_false());
+    EXPECT_EQ(str(d, "svrha"), "Naplata čekova");
+    EXPECT_EQ(str(list(d, "frDBDataSetNalog").at(0), "sifra"), "283");
+}

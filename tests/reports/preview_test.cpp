@@ -1,0 +1,308 @@
+// The print preview, the print sequence behind it, and the five templates printed to PDF.
+#include "reports/engine.h"
+#include "reports/printpreview_ui.h"
+#include "support/scriptedui.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintPreviewWidget>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using reports::PreparedReport;
+using Data = kainjow::mustache::data;
+using testing_support::ScriptedUi;
+
+namespace {
+
+QString pdfText(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+PreparedReport pages(int n) {
+    QString html = QStringLiteral("<p>strana 1</p>");
+    for (int i = 2; i <= n; ++i)
+        html += QStringLiteral("<p style=\"page-break-before: always\">strana %1</p>").arg(i);
+    return PreparedReport::prepare(html, reports::defaultPageLayout(), QStringLiteral("Proba"));
+}
+
+// Records what it was asked to print.
+struct RecordingPrinter : reports::ReportPrinter {
+    struct Job {
+        QString printer;
+        std::vector<int> pages;
+        int copies = 0;
+    };
+    std::vector<Job> jobs;
+    void print(const PreparedReport&, const QString& printerName, const std::vector<int>& p, int copies) override {
+        jobs.push_back({printerName, p, copies});
+    }
+};
+
+Data row(std::initializer_list<std::pair<const char*, const char*>> values) {
+    Data d;
+    for (const auto& [k, v] : values)
+        d.set(k, v);
+    return d;
+}
+
+Data list(std::initializer_list<Data> rows) {
+    Data l = Data::type::list;
+    for (const Data& r : rows)
+        l.push_back(r);
+    return l;
+}
+
+// Renders a template of the program, prints every page into a PDF and returns its text.
+QString printTemplate(const char* name, const Data& ctx, int* pageCount = nullptr) {
+    const QString html = reports::renderTemplate(QStringLiteral(KVARTON_TEMPLATES_DIR "/") + name, ctx);
+    const PreparedReport r = PreparedReport::prepare(html);
+    if (pageCount)
+        *pageCount = r.pageCount();
+    QTemporaryDir dir;
+    reports::PdfReportPrinter pdf(dir.filePath("t.pdf"));
+    std::vector<int> all;
+    for (int i = 1; i <= r.pageCount(); ++i)
+        all.push_back(i);
+    pdf.print(r, QString(), all, 1);
+    return pdfText(pdf.lastFile());
+}
+
+Data firmRow() {
+    return row({{"id", "1"}, {"naziv", "Trgovina Jug d.o.o."}, {"adresa", "Glavna 5"}, {"mesto", "Čačak"},
+                {"br_rn", "160-0000000012345-67"}, {"lista_rn", ""}, {"id_rn", "0"}});
+}
+
+Data cheque(const char* rb, const char* ser, const char* iznos) {
+    return row({{"rb", rb}, {"id", rb}, {"oznaka", "P01"}, {"OZNAKA", "P01"}, {"ser_br", ser},
+                {"br_rn", "205-111-22"}, {"iznos", iznos}, {"d_prijema", "01.03.2024."},
+                {"d_dospeca", "15.03.2024."}, {"realizovano", "NE"}, {"d_realizacije", ""}});
+}
+
+Data specRow(const char* br, const char* vrednost) {
+    return row({{"id", br}, {"br", br}, {"datum", "02.04.2024."}, {"dospece", "03.04.2024."}, {"vrednost", vrednost},
+                {"firma", "Trgovina Jug d.o.o."}, {"br_rn", "160-0000000012345-67"}, {"mesto", "Čačak"},
+                {"fadresa", "Glavna 5"}, {"oznaka", "P01"}, {"trasat", "Komercijalna banka"}, {"bmesto", "Kraljevo"},
+                {"bbr_rn", "205-0000000000001-11"}, {"pm_banka", "Banka Intesa"}, {"pm_mesto", "Beograd"},
+                {"pm_br_rn", "160-0000000000002-22"}, {"sifra", "283"}, {"valuta", "RSD"}, {"BrojC", "2"},
+                {"broj_cekova", "2"}, {"ukupno", vrednost}});
+}
+
+} // namespace
+
+TEST(Preview, InitialStateAndZoom) {
+    const PreparedReport r = pages(3);
+    reports::TPrintPreview dlg(r, nullptr);
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Pregled štampe"));
+    EXPECT_EQ(dlg.minimumSize(), QSize(896, 662));
+    EXPECT_EQ(dlg.size(), QSize(896, 662));
+    EXPECT_EQ(dlg.PageNumber->text(), QStringLiteral("1-1"));
+    EXPECT_EQ(dlg.Copies->minimum(), 1);
+    EXPECT_EQ(dlg.Copies->maximum(), 1000);
+    EXPECT_EQ(dlg.Copies->value(), 1);
+    EXPECT_EQ(dlg.TrackBar1->minimum(), 25);
+    EXPECT_EQ(dlg.TrackBar1->maximum(), 500);
+    EXPECT_EQ(dlg.TrackBar1->singleStep(), 25);
+    EXPECT_EQ(dlg.TrackBar1->pageStep(), 25);
+    EXPECT_EQ(dlg.bip->text(), QStringLiteral("Štampaj"));
+
+    dlg.TrackBar1->setValue(250);
+    dlg.show();
+    EXPECT_EQ(dlg.TrackBar1->value(), 100); // opens at 100%
+    EXPECT_EQ(dlg.Label4->text(), QStringLiteral("100%"));
+    EXPECT_EQ(dlg.frPreview1->zoomFactor(), 1.0);
+    EXPECT_EQ(dlg.frPreview1->pageCount(), 3);
+
+    dlg.TrackBar1->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(dlg.Label4->text(), QStringLiteral("125%"));
+    EXPECT_DOUBLE_EQ(dlg.frPreview1->zoomFactor(), 1.25);
+    dlg.resize(1000, 700); // keeps the slider's zoom
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(dlg.frPreview1->zoomFactor(), 1.25);
+    dlg.Copies->setValue(0);
+    EXPECT_EQ(dlg.Copies->value(), 1);
+    dlg.Copies->setValue(5000);
+    EXPECT_EQ(dlg.Copies->value(), 1000);
+
+    dlg.bip->click();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+}
+
+TEST(Preview, PrintsThePagesAndCopiesChosen) {
+    const PreparedReport r = pages(3);
+    ScriptedUi ui;
+    RecordingPrinter printer;
+
+    // The pages "1-3" and the copies given; then 2-2 and 4 copies typed in.
+    ui.dialogs.push_back([](QDialog& d) {
+        auto& p = static_cast<reports::TPrintPreview&>(d);
+        EXPECT_EQ(p.PageNumber->text(), QStringLiteral("1-3"));
+        EXPECT_EQ(p.Copies->value(), 3);
+        p.PageNumber->setText(QStringLiteral("2-2"));
+        p.Copies->setValue(4);
+        p.bip->click();
+        return p.result();
+    });
+    EXPECT_TRUE(reports::previewAndPrint(ui, nullptr, r, printer, QStringLiteral("Laser"), 3));
+    ASSERT_EQ(printer.jobs.size(), 1u);
+    EXPECT_EQ(printer.jobs[0].printer, QStringLiteral("Laser"));
+    EXPECT_EQ(printer.jobs[0].pages, std::vector<int>{2});
+    EXPECT_EQ(printer.jobs[0].copies, 4);
+
+    // Closed without "Štampaj": nothing printed, nothing said.
+    ui.dialogs.push_back([](QDialog&) { return int(QDialog::Rejected); });
+    EXPECT_FALSE(reports::previewAndPrint(ui, nullptr, r, printer, QString(), 1));
+    // Pages that name no page: a warning, nothing printed.
+    ui.dialogs.push_back([](QDialog& d) {
+        static_cast<reports::TPrintPreview&>(d).PageNumber->setText(QStringLiteral("7-9"));
+        return int(QDialog::Accepted);
+    });
+    EXPECT_FALSE(reports::previewAndPrint(ui, nullptr, r, printer, QString(), 1));
+    EXPECT_EQ(printer.jobs.size(), 1u);
+    ASSERT_EQ(ui.ofKind("warning").size(), 1u);
+    EXPECT_EQ(ui.ofKind("warning")[0].text, QStringLiteral("Neispravno zadate stranice: 7-9"));
+
+    // Copies beyond the field's range start at its bounds.
+    ui.dialogs.push_back([](QDialog& d) {
+        EXPECT_EQ(static_cast<reports::TPrintPreview&>(d).Copies->value(), 1);
+        return int(QDialog::Rejected);
+    });
+    reports::previewAndPrint(ui, nullptr, r, printer, QString(), 0);
+}
+
+TEST(Preview, PrintsThroughPdfPrinter) {
+    const PreparedReport r = pages(3);
+    ScriptedUi ui;
+    QTemporaryDir dir;
+    reports::PdfReportPrinter pdf(dir.path());
+    ui.dialogs.push_back([](QDialog& d) {
+        auto& p = static_cast<reports::TPrintPreview&>(d);
+        p.PageNumber->setText(QStringLiteral("2-2"));
+        p.Copies->setValue(4);
+        return int(QDialog::Accepted);
+    });
+    ASSERT_TRUE(reports::previewAndPrint(ui, nullptr, r, pdf, QString(), 1));
+    const QString text = pdfText(pdf.lastFile());
+    EXPECT_EQ(text.count(QStringLiteral("strana 2")), 4);
+    EXPECT_EQ(text.count(QStringLiteral("Strana 2 od 3")), 4);
+    EXPECT_FALSE(text.contains(QStringLiteral("strana 1")));
+}
+
+TEST(Preview, NoPrinterInstalledIsAnError) {
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed";
+    reports::QtReportPrinter printer;
+    try {
+        printer.print(pages(1), QString(), {1}, 1);
+        ADD_FAILURE();
+    } catch (const reports::ReportError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Nije instaliran nijedan štampač."));
+    }
+}
+
+TEST(Template, Specification) {
+    Data spec1 = specRow("12", "1.234,50");
+    spec1.set("frDBDataSet2", list({cheque("1", "AB1001", "1.000,00"), cheque("2", "AB<&>2", "234,50")}));
+    Data empty = specRow("13", "0,00");
+    empty.set("broj_cekova", "0");
+    empty.set("frDBDataSet2", list({}));
+    Data ctx = row({{"naslov", "Specifikacija cekova"}, {"danas", "05.04.2024."}});
+    ctx.set("frDBDataSet1", list({spec1, empty}));
+    int pageCount = 0;
+    const QString text = printTemplate("spec.html", ctx, &pageCount);
+    EXPECT_EQ(pageCount, 2); // one specification per page, an empty one too
+    for (const char* s : {"SPECIFIKACIJA ČEKOVA br. 12", "SPECIFIKACIJA ČEKOVA br. 13", "Trgovina Jug d.o.o.",
+                          "Komercijalna banka", "Banka Intesa", "AB1001", "AB<&>2", "1.234,50 RSD", "Strana 2 od 2"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
+    const QStringList pagesText = text.split(QLatin1Char('\f'));
+    ASSERT_GE(pagesText.size(), 2);
+    EXPECT_TRUE(pagesText[1].contains(QStringLiteral("0,00 RSD")));
+    EXPECT_FALSE(pagesText[1].contains(QStringLiteral("AB1001")));
+}
+
+TEST(Template, SummarySpecification) {
+    Data ctx = row({{"naslov", "Zbirna specifikacija čekova"}, {"danas", "05.04.2024."},
+                    {"firma", "Trgovina Jug d.o.o."}, {"br_rn", "160-0000000012345-67"}, {"mesto", "Čačak"},
+                    {"pm_banka", "Banka Intesa"}, {"pm_mesto", "Beograd"}, {"pm_br_rn", "160-0000000000002-22"},
+                    {"ukupno_vrednost", "1.234,50"}, {"ukupno_cekova", "2"}, {"broj_specifikacija", "2"},
+                    {"period_od", "01.04.2024."}, {"period_do", "30.04.2024."}});
+    Data none = specRow("13", "0,00");
+    none.set("BrojC", "0");
+    ctx.set("frDBDataSet1", list({specRow("12", "1.234,50"), none}));
+    const QString text = printTemplate("zbirna-spec.html", ctx);
+    for (const char* s : {"ZBIRNA SPECIFIKACIJA ČEKOVA", "za period od 01.04.2024. do 30.04.2024.", "Banka Intesa",
+                          "Komercijalna banka", "UKUPNO (2 spec.)", "1.234,50"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
+}
+
+TEST(Template, PaymentOrders) {
+    for (const bool poziv : {true, false}) {
+        Data ctx = row({{"naslov", "Virmani"}, {"danas", "05.04.2024."}, {"svrha", "Naplata čekova građana"}});
+        ctx.set("poziv_o", poziv ? Data::type::bool_true : Data::type::bool_false);
+        ctx.set("frDBDataSetNalog", list({specRow("12", "1.234,50"), specRow("14", "99,00")}));
+        int pageCount = 0;
+        const QString text = printTemplate("nalog_prenos.html", ctx, &pageCount);
+        EXPECT_EQ(pageCount, 2);
+        for (const char* s : {"NALOG ZA PRENOS", "Naplata čekova građana", "Komercijalna banka", "Glavna 5", "283",
+                              "RSD", "=1.234,50", "=99,00", "205-0000000000001-11", "160-0000000012345-67",
+                              "Čačak, 02.04.2024.", "03.04.2024."})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
+        EXPECT_EQ(text.contains(QStringLiteral("spec.br. 12")), poziv);
+        EXPECT_EQ(text.contains(QStringLiteral("spec.br. 14")), poziv);
+    }
+}
+
+TEST(Template, RecapitulationByUnit) {
+    Data ctx = row({{"naslov", "Rekapitulacija čekova po prodavnicama"}, {"danas", "05.04.2024."},
+                    {"Memo16", "REKAPITULACIJA PRIMLJENIH ČEKOVA PO POSLOVNIM JEDINICAMA"},
+                    {"Memo7", "za primljene čekove (datum prijema) od 01.03.2024 do 31.03.2024"},
+                    {"ukupno_kol", "5"}, {"ukupno_vrednost", "1.500,00"}});
+    ctx.set("frDBDataSet1", list({firmRow()}));
+    Data a = cheque("1", "X", "0");
+    a.set("jedinica", "Radnja Centar");
+    a.set("kol", "4");
+    a.set("vrednost", "1.000,00");
+    Data b = cheque("2", "Y", "0");
+    b.set("jedinica", "Radnja Pijaca");
+    b.set("kol", "1");
+    b.set("vrednost", "500,00");
+    ctx.set("frDBDataSet2", list({a, b}));
+    const QString text = printTemplate("zbirna-spec-po-jedinicama.html", ctx);
+    for (const char* s : {"REKAPITULACIJA PRIMLJENIH ČEKOVA PO POSLOVNIM JEDINICAMA",
+                          "za primljene čekove (datum prijema) od 01.03.2024 do 31.03.2024", "Trgovina Jug d.o.o.",
+                          "Radnja Centar", "Radnja Pijaca", "1.000,00", "UKUPNO", "1.500,00"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
+}
+
+TEST(Template, ChequeListRepeatsItsHeader) {
+    Data ctx = row({{"naslov", "Lista unetih čekova"}, {"danas", "05.04.2024."},
+                    {"Memo7", "za primljene čekove (datum prijema) od 01.03.2024 do 31.03.2024"},
+                    {"ukupno_kol", "150"}, {"ukupno_iznos", "150.000,00"}});
+    ctx.set("frDBDataSet1", list({firmRow()}));
+    Data rows = Data::type::list;
+    std::vector<std::string> numbers;
+    for (int i = 1; i <= 150; ++i)
+        numbers.push_back(std::to_string(i));
+    for (const std::string& n : numbers)
+        rows.push_back(cheque(n.c_str(), ("SB" + n).c_str(), "1.000,00"));
+    ctx.set("frDBDataSet2", rows);
+    int pageCount = 0;
+    const QString text = printTemplate("spec-cekova-lista.html", ctx, &pageCount);
+    ASSERT_GE(pageCount, 3);
+    const QStringList pagesText = text.split(QLatin1Char('\f'));
+    for (int p = 0; p < pageCount; ++p)
+        EXPECT_TRUE(pagesText.value(p).contains(QStringLiteral("Serijski broj"))) << p;
+    for (const char* s : {"LISTA UNETIH ČEKOVA", "Trgovina Jug d.o.o.", "SB1 ", "SB150",
+                          "Ukupno čekova: 150", "150.000,00 RSD"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
+}
+

@@ -1,0 +1,292 @@
+// The print commands of both lists through the main window: the warnings, "all" and
+// "selected", what reaches the PDF printer, and payment orders on both printer kinds.
+#include "app/cekovimodel.h"
+#include "app/pocetna.h"
+#include "app/specmodel.h"
+#include "dialogs/combos.h"
+#include "reports/engine.h"
+#include "reports/printpreview_ui.h"
+#include "reports/rawprinter.h"
+#include "store/format.h"
+#include "support/fixture.h"
+#include "support/seed.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+QString pdfText(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int pdfPages(const QString& text) { return static_cast<int>(text.count(QLatin1Char('\f'))); }
+
+class RecordingRawPrinter : public reports::RawPrinter {
+public:
+    struct Job {
+        QString printer, title;
+        QByteArray data;
+    };
+    std::vector<Job> jobs;
+    void printRaw(const QString& printer, const QString& title, const QByteArray& data) override {
+        jobs.push_back({printer, title, data});
+    }
+};
+
+struct Page {
+    MainWindowFixture f;
+    app::TPocetna& w = f.w();
+    QTemporaryDir out;
+    reports::PdfReportPrinter pdf{out.path()};
+    RecordingRawPrinter raw;
+    int firm = seedFirm(f.db(), "Prva d.o.o.", "160-1-11");
+    int unitA = seedUnit(f.db(), firm, "Radnja A", "A");
+    int unitB = seedUnit(f.db(), firm, "Radnja B", "B");
+    int bank = seedBank(f.db(), "Banka Intesa", "160-2-22", "Čačak");
+    int pm = seedBank(f.db(), "Prijemna", "170-3-33", "Beograd");
+    int pm2 = seedBank(f.db(), "Druga prijemna", "170-4-44", "Niš");
+    QDate day = QDate(QDate::currentDate().year(), 3, 20);
+    int serial = 0;
+
+    Page() {
+        w.setReportPrinter(&pdf);
+        w.setRawPrinter(&raw);
+    }
+    int spec(int br, int prijemno, double value) {
+        const int id = seedSpec(f.db(), br, firm, bank, prijemno, value, day, day.addDays(1));
+        cheque(value, unitA, id);
+        return id;
+    }
+    int cheque(double iznos, int unit, int idSpec = 0) {
+        return seedCheque(f.db(), {.idFirme = firm, .idRadnje = unit, .idBanke = bank, .iznos = iznos,
+                                   .prijem = day, .dospece = day, .serBr = QStringLiteral("SB%1").arg(++serial),
+                                   .idSpec = idSpec});
+    }
+    void specPage(std::optional<int> prijemno) {
+        w.Stranice->setCurrentWidget(w.TabSheet4);
+        dialogs::selectComboId(w.cbFirmaSpec, firm);
+        dialogs::selectComboIndex(w.cbBankePM, 0);
+        if (prijemno)
+            dialogs::selectComboId(w.cbBankePM, *prijemno);
+        w.RefreshSpecList();
+    }
+    void chequePage(bool withFirm) {
+        w.Stranice->setCurrentWidget(w.TabSheet3);
+        w.Realizovani->setChecked(false);
+        w.dpOD->setDate(day.addDays(-30));
+        w.ddOD->setDate(day.addDays(-30));
+        w.ddDO->setDate(day.addDays(30));
+        dialogs::selectComboIndex(w.cbFirma, 0);
+        if (withFirm)
+            dialogs::selectComboId(w.cbFirma, firm);
+        w.RefreshChequeList();
+    }
+    // The preview of the next document: what it opened with, then "Štampaj" or closing it.
+    QString pages;
+    int copies = 0;
+    void answerPreview(bool print, const QString& setPages = QString(), int setCopies = 0) {
+        f.ui.dialogs.push_back([=, this](QDialog& d) {
+            auto& p = dynamic_cast<reports::TPrintPreview&>(d);
+            pages = p.PageNumber->text();
+            copies = p.Copies->value();
+            if (!setPages.isEmpty())
+                p.PageNumber->setText(setPages);
+            if (setCopies > 0)
+                p.Copies->setValue(setCopies);
+            return int(print ? QDialog::Accepted : QDialog::Rejected);
+        });
+    }
+    QString printed() const { return pdfText(pdf.lastFile()); }
+};
+
+} // namespace
+
+TEST(PrintCommands, PreconditionsWarnAndPrintNothing) {
+    Page p;
+    p.spec(1, p.pm, 100);
+    struct Case {
+        std::optional<int> firmPm; // nullopt: no firm; 0: a firm, no collecting bank
+        QAction* app::TPocetna::*action;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {std::nullopt, &app::TPocetna::SpecStampajSelekt,
+         "U koliko želte štampati specifikacije, morate izabrati firmu!"},
+        {std::nullopt, &app::TPocetna::ZbirnaStampajSve,
+         "U koliko želite zbirnu specifikaciju, morate izabrati firmu i prijemnu mesto (banku)!"},
+        {0, &app::TPocetna::ZbirnaStampajSelekt,
+         "U koliko želite zbirnu specifikaciju, morate izabrati firmu i prijemnu mesto (banku)!"},
+        {std::nullopt, &app::TPocetna::RekapStampajSelekt,
+         "U koliko želite rekapitulaciju po jedinicama, morate izabrati firmu!"},
+        {std::nullopt, &app::TPocetna::VirmaniStampajSve, "U koliko želte štampati virmane, morate izabrati firmu!"},
+    };
+    for (const Case& c : cases) {
+        p.specPage(c.firmPm ? std::optional<int>() : std::nullopt);
+        if (!c.firmPm)
+            p.w.cbFirmaSpec->setCurrentIndex(0);
+        p.f.ui.clear();
+        (p.w.*c.action)->trigger();
+        ASSERT_EQ(p.f.ui.shown.size(), 1u) << c.warning;
+        EXPECT_EQ(p.f.ui.last().kind, "warning");
+        EXPECT_EQ(p.f.ui.last().text, c.warning);
+    }
+    p.chequePage(false);
+    for (QAction* a : {p.w.CekListaSve, p.w.RekapCekSelekt}) {
+        p.f.ui.clear();
+        a->trigger();
+        ASSERT_EQ(p.f.ui.shown.size(), 1u);
+        EXPECT_EQ(p.f.ui.last().kind, "warning");
+    }
+    EXPECT_EQ(p.f.ui.last().text, "U koliko želite rekapitulaciju po jedinicama, morate izabrati firmu!");
+    EXPECT_EQ(p.pdf.jobCount(), 0);
+    EXPECT_TRUE(p.raw.jobs.empty());
+}
+
+TEST(PrintCommands, AllPrintsWhatTheFilterShowsAndLeavesItSelected) {
+    Page p;
+    p.spec(7, p.pm, 100);
+    p.spec(8, p.pm, 250);
+    p.spec(9, p.pm2, 999); // another collecting bank: not in the list, not printed
+    p.specPage(p.pm);
+    ASSERT_EQ(p.w.ListaSpecifikacijaModel->rowCount(), 2);
+
+    p.answerPreview(true);
+    p.w.SpecStampajSve->trigger();
+    EXPECT_EQ(p.w.selectedSpecIds().size(), 2u);
+    ASSERT_EQ(p.pdf.jobCount(), 1);
+    EXPECT_EQ(p.pages, "1-2"); // one specification per page
+    EXPECT_EQ(p.copies, 1);
+    const QString text = p.printed();
+    EXPECT_EQ(pdfPages(text), 2);
+    EXPECT_TRUE(text.contains("Prva d.o.o."));
+    EXPECT_TRUE(text.contains("SB1") && text.contains("SB2"));
+    EXPECT_FALSE(text.contains("SB3"));
+    EXPECT_TRUE(text.contains("Strana 2 od 2"));
+
+    // The summary: one line per specification with its cheques; pages and copies as set.
+    p.answerPreview(true, "1-1", 3);
+    p.w.ZbirnaStampajSve->trigger();
+    ASSERT_EQ(p.pdf.jobCount(), 2);
+    const QString summary = p.printed();
+    EXPECT_EQ(pdfPages(summary), 3);
+    EXPECT_TRUE(summary.contains("Prijemna"));
+
+    // Closing the preview prints nothing.
+    p.answerPreview(false);
+    p.w.RekapStampajSve->trigger();
+    EXPECT_EQ(p.pages, "1-1");
+    EXPECT_EQ(p.pdf.jobCount(), 2);
+}
+
+TEST(PrintCommands, ChequeListAndReceivedRecapitulation) {
+    Page p;
+    for (double v : {100.0, 200.0, 300.0, 400.0})
+        p.cheque(v, p.unitA);
+    p.cheque(70, p.unitB);
+    p.chequePage(true);
+    ASSERT_EQ(p.w.ListaCekoviModel->rowCount(), 5);
+
+    p.answerPreview(true);
+    p.w.RekapCekSve->trigger();
+    EXPECT_EQ(p.w.selectedChequeIds().size(), 5u);
+    const QString recap = p.printed();
+    EXPECT_TRUE(recap.contains("REKAPITULACIJA PRIMLJENIH ČEKOVA PO POSLOVNIM JEDINICAMA"));
+    EXPECT_TRUE(recap.contains("za primljene čekove (datum prijema) od " +
+                               p.w.dpOD->date().toString("dd.MM.yyyy") + " do " +
+                               p.w.dpDO->date().toString("dd.MM.yyyy")));
+    EXPECT_TRUE(recap.contains(store::formatAmount(1000)));
+
+    // Only the selected cheque.
+    p.w.ListaCekovi->selectRow(0);
+    p.answerPreview(true);
+    p.w.CekListaSelekt->trigger();
+    const QString list = p.printed();
+    EXPECT_EQ(list.count("SB"), 1) << list.toStdString();
+}
+
+TEST(PrintCommands, AMissingTemplateIsNamedAndNothingIsPrinted) {
+    Page p;
+    p.spec(1, p.pm, 100);
+    p.specPage(p.pm);
+    ASSERT_TRUE(QFile::remove(p.f.app.path("spec.html")));
+    p.f.ui.clear();
+    p.w.SpecStampajSve->trigger();
+    ASSERT_EQ(p.f.ui.ofKind("error").size(), 1u);
+    EXPECT_TRUE(p.f.ui.last().text.contains(p.f.app.path("spec.html"))) << p.f.ui.last().text.toStdString();
+    EXPECT_EQ(p.pdf.jobCount(), 0);
+    EXPECT_EQ(p.f.ui.ofKind("exec").size(), 0u);
+}
+
+TEST(PaymentOrders, DotMatrixCopiesPerOrderInTurn) {
+    Page p;
+    p.spec(1, p.pm, 100);
+    p.spec(2, p.pm, 200);
+    p.spec(3, p.pm, 300);
+    p.w.StampacVirTip->setCurrentIndex(0);
+    p.w.BrKopijaVir->setValue(4);
+    p.specPage(p.pm);
+
+    struct Case {
+        std::optional<QString> typed;
+        size_t jobs;
+    };
+    for (const Case& c : {Case{"2", 6}, Case{"0", 0}, Case{" 1 ", 3}, Case{"dva", 12}, Case{std::nullopt, 12}}) {
+        p.raw.jobs.clear();
+        p.f.ui.clear();
+        p.f.ui.inputs.push_back(c.typed);
+        p.w.VirmaniStampajSve->trigger();
+        ASSERT_EQ(p.f.ui.ofKind("input").size(), 1u);
+        EXPECT_EQ(p.f.ui.ofKind("input")[0].caption, "Broj kopija");
+        ASSERT_EQ(p.raw.jobs.size(), c.jobs) << (c.typed ? c.typed->toStdString() : "cancel");
+    }
+    // Three orders, two copies each: the first order twice, then the second, then the third.
+    p.raw.jobs.clear();
+    p.f.ui.inputs.push_back(QStringLiteral("2"));
+    p.w.VirmaniStampajSve->trigger();
+    ASSERT_EQ(p.raw.jobs.size(), 6u);
+    EXPECT_EQ(p.raw.jobs[0].data, p.raw.jobs[1].data);
+    EXPECT_NE(p.raw.jobs[1].data, p.raw.jobs[2].data);
+    EXPECT_TRUE(p.raw.jobs[4].data.contains("300,00") || p.raw.jobs[4].data.contains("300.00"));
+    EXPECT_TRUE(p.raw.jobs[0].data.contains("Cacak")); // the place without its Serbian letters
+    EXPECT_TRUE(p.raw.jobs[0].data.startsWith("\x1b@"));
+}
+
+TEST(PaymentOrders, LaserGoesThroughThePreviewWithTheChosenCopies) {
+    Page p;
+    p.spec(12, p.pm, 1234567.5);
+    p.w.StampacVirTip->setCurrentIndex(1);
+    p.w.BrSpecUPozivu->setChecked(true);
+    p.w.SvrhaPl->setText(QStringLiteral("Naplata čekova građana"));
+    p.specPage(p.pm);
+    p.f.ui.inputs.push_back(QStringLiteral("3"));
+    p.answerPreview(true);
+    p.w.VirmaniStampajSve->trigger();
+    EXPECT_EQ(p.copies, 3);
+    ASSERT_EQ(p.pdf.jobCount(), 1);
+    const QString text = p.printed();
+    EXPECT_EQ(pdfPages(text), 3); // one page, three copies
+    EXPECT_TRUE(text.contains("Naplata čekova građana"));
+    EXPECT_TRUE(text.contains("spec.br. 12"));
+    EXPECT_TRUE(p.raw.jobs.empty());
+
+    p.w.BrSpecUPozivu->setChecked(false);
+    p.f.ui.inputs.push_back(QStringLiteral("1"));
+    p.answerPreview(true);
+    p.w.VirmaniStampajSve->trigger();
+    EXPECT_FALSE(p.printed().contains("spec.br. 12"));
+}
