@@ -9,7 +9,9 @@
 //                                              is not counted against the program)
 #include "exportbench.h"
 #include "generator.h"
+#include "importbench.h"
 #include "overviewbench.h"
+#include "reportbench.h"
 #include "specbench.h"
 #include "util.h"
 
@@ -156,6 +158,15 @@ int run(int argc, char** argv) {
     std::printf("\n%-60s %12s %12s %-6s %7s  %s\n",
                 qPrintable(QStringLiteral("job (medians of %1 runs, entering %2)").arg(runs).arg(entryRuns)),
                 "program", "compared", "with", "ratio", "budget");
+
+    // KVARTON_BENCH_ONLY=reports or =import runs that job alone (for working on it).
+    if (const QByteArray only = qgetenv("KVARTON_BENCH_ONLY"); !only.isEmpty()) {
+        if (only == "reports")
+            benchReports(w, ui, bare, 5);
+        else if (only == "import")
+            benchImport(w.db(), bare, runs);
+        return 0;
+    }
 
     // The list's query for the whole register, as the program runs it.
     reg::ChequeFilter all;
@@ -398,7 +409,11 @@ int run(int argc, char** argv) {
     // The overview and start-up.
     benchOverview(w, dir, printers, bare, runs);
 
+    benchImport(w.db(), bare, runs);
+
     benchExports(w, ui, bare, runs);
+
+    benchReports(w, ui, bare, 5);
 
     // 5. Memory.
     ++figures;
