@@ -388,7 +388,7 @@ private:
     // The print sequence from the rendered template on: the pages laid out on the paper,
     // the preview, and the chosen pages and copies printed. False when nothing was printed.
     bool showReport(const QString& html, const QString& title, const QString& printer, bool usePaper, int copies);
-    void printOrdersRaw(const std::vector<reports::OrderRow>& rows, int copies);
+    void printOrdersRaw(const std::vector<reports::OrderRow>& rows, const QString& printer, int copies);
 
     store::AppDir dir_;
     Ui& ui_;

@@ -7,6 +7,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QTableView>
+#include <functional>
 
 #include "app/application.h"
 #include "app/cekovimodel.h"
@@ -32,15 +33,6 @@ namespace app {
 
 namespace {
 
-// The hourglass while the queries run and the template loads.
-class Hourglass {
-public:
-    Hourglass() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QGuiApplication::restoreOverrideCursor(); }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
-};
-
 // Where no printer is installed, a document is printed into a PDF file the person names.
 class PdfFallbackPrinter : public reports::ReportPrinter {
 public:
@@ -49,8 +41,8 @@ public:
                int copies) override {
         const std::optional<QString> path =
             ui_.saveFile(QStringLiteral("Nije instaliran nijedan štampač – sačuvaj kao PDF"),
-                         folder_ + '/' + report.title() + QStringLiteral(".pdf"), QStringLiteral("PDF fajl (*.pdf)"),
-                         QStringLiteral("pdf"));
+                         folder_ + '/' + report.title() + QStringLiteral(".pdf"),
+                         QStringLiteral("PDF fajl (*.pdf)"), QStringLiteral("pdf"));
         if (!path)
             return;
         reports::PdfReportPrinter(*path).print(report, QString(), pages, copies);
@@ -97,8 +89,8 @@ void TPocetna::buildChequeMenu() {
                     (this->*print)();
                 }));
     };
-    group(QStringLiteral("Specifikacija čekova"), QStringLiteral("Štampa selektovanog"), CekListaSelekt, CekListaSve,
-          &TPocetna::PrintChequeList);
+    group(QStringLiteral("Specifikacija čekova"), QStringLiteral("Štampa selektovanog"), CekListaSelekt,
+          CekListaSve, &TPocetna::PrintChequeList);
     group(QStringLiteral("Rekapitulacija po poslovnim jedinicama"), QStringLiteral("Štampa selktovanog"),
           RekapCekSelekt, RekapCekSve, &TPocetna::PrintReceivedRecapitulation);
     // Returned cheques: the decisions and their printed list.
@@ -133,11 +125,13 @@ bool TPocetna::showReport(const QString& html, const QString& title, const QStri
 
 namespace {
 
-// Renders a template of the program's folder; a missing or broken one is told to the person
-// and nothing is printed.
-std::optional<QString> renderReport(Ui& ui, const store::AppDir& dir, const char* file, const reports::Data& data) {
+// Reads a document's values and renders its template of the program's folder under the
+// hourglass; a missing or broken template is told to the person and nothing is printed.
+std::optional<QString> renderReport(Ui& ui, const store::AppDir& dir, const char* file,
+                                    const std::function<reports::Data()>& values) {
+    Hourglass h;
     try {
-        return reports::renderTemplate(dir.file(QString::fromLatin1(file)), data);
+        return reports::renderTemplate(dir.file(QString::fromLatin1(file)), values());
     } catch (const reports::ReportError& e) {
         ui.error(QString(), e.message());
         return std::nullopt;
@@ -148,38 +142,32 @@ std::optional<QString> renderReport(Ui& ui, const store::AppDir& dir, const char
 
 void TPocetna::PrintSpecifications() {
     if (cbFirmaSpec->currentIndex() <= 0) {
-        ui().warning(QString(), QStringLiteral("U koliko želte štampati specifikacije, morate izabrati firmu!"));
+        ui().warning(QString(),
+                     QStringLiteral("U koliko želte štampati specifikacije, morate izabrati firmu!"));
         return;
     }
-    std::optional<QString> html;
-    {
-        Hourglass h;
-        const reports::Data values = reports::specReportData(db(), selectedSpecIds(), specFilter(), QDate::currentDate());
-        html = renderReport(ui(), dir_, reports::kSpecTemplate, values);
-    }
-    if (html)
+    if (const auto html = renderReport(ui(), dir_, reports::kSpecTemplate, [&] {
+            return reports::specReportData(db(), selectedSpecIds(), specFilter(), QDate::currentDate());
+        }))
         showReport(*html, reports::specTitle(), currentPrinter, true, 1);
 }
 
 void TPocetna::PrintSummarySpecification() {
     if (cbFirmaSpec->currentIndex() <= 0 || cbBankePM->currentIndex() <= 0) {
-        ui().warning(QString(), QStringLiteral("U koliko želite zbirnu specifikaciju, morate izabrati firmu i "
-                                               "prijemnu mesto (banku)!"));
+        ui().warning(QString(),
+                     QStringLiteral("U koliko želite zbirnu specifikaciju, morate izabrati firmu i "
+                                    "prijemnu mesto (banku)!"));
         return;
     }
-    std::optional<QString> html;
-    {
-        Hourglass h;
-        const reports::Data values =
-            reports::summaryReportData(db(), selectedSpecIds(), specFilter(), QDate::currentDate());
-        html = renderReport(ui(), dir_, reports::kSummaryTemplate, values);
-    }
-    if (html)
+    if (const auto html = renderReport(ui(), dir_, reports::kSummaryTemplate, [&] {
+            return reports::summaryReportData(db(), selectedSpecIds(), specFilter(), QDate::currentDate());
+        }))
         showReport(*html, reports::summaryTitle(), currentPrinter, true, 1);
 }
 
 namespace {
-const QString kRecapWarning = QStringLiteral("U koliko želite rekapitulaciju po jedinicama, morate izabrati firmu!");
+const QString kRecapWarning =
+    QStringLiteral("U koliko želite rekapitulaciju po jedinicama, morate izabrati firmu!");
 }
 
 void TPocetna::PrintRecapitulation() {
@@ -187,15 +175,10 @@ void TPocetna::PrintRecapitulation() {
         ui().warning(QString(), kRecapWarning);
         return;
     }
-    std::optional<QString> html;
-    {
-        Hourglass h;
-        const reports::Data values =
-            reports::realizedRecapData(db(), dialogs::comboId(cbFirmaSpec), selectedSpecIds(), dODSpec->date(),
-                                       dDOSpec->date(), QDate::currentDate());
-        html = renderReport(ui(), dir_, reports::kRecapTemplate, values);
-    }
-    if (html)
+    if (const auto html = renderReport(ui(), dir_, reports::kRecapTemplate, [&] {
+            return reports::realizedRecapData(db(), dialogs::comboId(cbFirmaSpec), selectedSpecIds(),
+                                              dODSpec->date(), dDOSpec->date(), QDate::currentDate());
+        }))
         showReport(*html, reports::realizedRecapTitle(), currentPrinter, true, 1);
 }
 
@@ -204,31 +187,23 @@ void TPocetna::PrintReceivedRecapitulation() {
         ui().warning(QString(), kRecapWarning);
         return;
     }
-    std::optional<QString> html;
-    {
-        Hourglass h;
-        const reports::Data values =
-            reports::receivedRecapData(db(), dialogs::comboId(cbFirma), selectedChequeIds(), dpOD->date(),
-                                       dpDO->date(), QDate::currentDate());
-        html = renderReport(ui(), dir_, reports::kRecapTemplate, values);
-    }
-    if (html)
+    if (const auto html = renderReport(ui(), dir_, reports::kRecapTemplate, [&] {
+            return reports::receivedRecapData(db(), dialogs::comboId(cbFirma), selectedChequeIds(),
+                                              dpOD->date(), dpDO->date(), QDate::currentDate());
+        }))
         showReport(*html, reports::receivedRecapTitle(), currentPrinter, true, 1);
 }
 
 void TPocetna::PrintChequeList() {
     if (cbFirma->currentIndex() <= 0) {
-        ui().warning(QString(), QStringLiteral("U koliko želite specifikaciju čekova, morate izabrati firmu!"));
+        ui().warning(QString(),
+                     QStringLiteral("U koliko želite specifikaciju čekova, morate izabrati firmu!"));
         return;
     }
-    std::optional<QString> html;
-    {
-        Hourglass h;
-        const reports::Data values = reports::chequeListData(db(), dialogs::comboId(cbFirma), selectedChequeIds(),
-                                                           dpOD->date(), dpDO->date(), QDate::currentDate());
-        html = renderReport(ui(), dir_, reports::kChequeListTemplate, values);
-    }
-    if (html)
+    if (const auto html = renderReport(ui(), dir_, reports::kChequeListTemplate, [&] {
+            return reports::chequeListData(db(), dialogs::comboId(cbFirma), selectedChequeIds(), dpOD->date(),
+                                           dpDO->date(), QDate::currentDate());
+        }))
         showReport(*html, reports::chequeListTitle(), currentPrinter, true, 1);
 }
 
@@ -241,13 +216,9 @@ void TPocetna::PrintReturnedList() {
         ui().warning(QString(), QStringLiteral("Među selektovanim čekovima nema vraćenih od banke."));
         return;
     }
-    std::optional<QString> html;
-    {
-        Hourglass h;
-        const reports::Data values = reports::returnedListData(db(), ids, QDate::currentDate());
-        html = renderReport(ui(), dir_, reports::kReturnedTemplate, values);
-    }
-    if (html)
+    if (const auto html = renderReport(ui(), dir_, reports::kReturnedTemplate, [&] {
+            return reports::returnedListData(db(), ids, QDate::currentDate());
+        }))
         showReport(*html, reports::returnedListTitle(), currentPrinter, true, 1);
 }
 
@@ -259,29 +230,32 @@ void TPocetna::PrintPaymentOrders() {
     WaitGuard wait(waitWindow());
     const std::vector<reports::OrderRow> rows = reports::loadOrders(db(), selectedSpecIds(), specFilter());
     int copies = BrKopijaVir->value();
-    if (const std::optional<QString> typed = ui().input(
-            QStringLiteral("Broj kopija"), QStringLiteral("Unesite broj kopija virmana:"), QString::number(copies))) {
+    if (const std::optional<QString> typed =
+            ui().input(QStringLiteral("Broj kopija"), QStringLiteral("Unesite broj kopija virmana:"),
+                       QString::number(copies))) {
         bool ok = false;
         const int n = typed->trimmed().toInt(&ok);
         if (ok)
             copies = n;
     }
-    const QString printer = StampacVir->currentIndex() < 0 ? printers_.defaultName() : StampacVir->currentText();
+    const QString printer =
+        StampacVir->currentIndex() < 0 ? printers_.defaultName() : StampacVir->currentText();
     if (StampacVirTip->currentIndex() == 0) {
-        printOrdersRaw(rows, copies);
+        printOrdersRaw(rows, printer, copies);
         return;
     }
-    const reports::Data values =
-        reports::ordersData(rows, SvrhaPl->text(), BrSpecUPozivu->isChecked(), QDate::currentDate());
-    if (const std::optional<QString> html = renderReport(ui(), dir_, reports::kOrderTemplate, values)) {
+    if (const auto html = renderReport(ui(), dir_, reports::kOrderTemplate, [&] {
+            return reports::ordersData(rows, SvrhaPl->text(), BrSpecUPozivu->isChecked(),
+                                       QDate::currentDate());
+        })) {
         // The preview is a window of its own: the wait window must not stay over it.
         CloseWaitWindow(waitWindow());
         showReport(*html, reports::ordersTitle(), printer, false, copies);
     }
 }
 
-void TPocetna::printOrdersRaw(const std::vector<reports::OrderRow>& rows, int copies) {
-    const QString printer = StampacVir->currentIndex() < 0 ? printers_.defaultName() : StampacVir->currentText();
+void TPocetna::printOrdersRaw(const std::vector<reports::OrderRow>& rows, const QString& printer,
+                              int copies) {
     std::vector<reports::TNalogVirman> orders;
     orders.reserve(rows.size());
     for (const reports::OrderRow& r : rows) {
@@ -295,7 +269,8 @@ void TPocetna::printOrdersRaw(const std::vector<reports::OrderRow>& rows, int co
         n.mesto = r.mesto;
         n.br_rn = r.brRn;
         n.vrednost = r.vrednost;
-        n.poziv = reports::pozivNaBroj(r.oznaka, r.br, OznakaUPozivu->isChecked(), BrSpecUPozivu->isChecked());
+        n.poziv =
+            reports::pozivNaBroj(r.oznaka, r.br, OznakaUPozivu->isChecked(), BrSpecUPozivu->isChecked());
         n.datum = r.datum;
         n.dospece = r.dospece;
         n.printer = printer;

@@ -60,4 +60,8 @@ WaitGuard::~WaitGuard() {
 
 int WaitGuard::depth() { return g_depth; }
 
+Hourglass::Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+Hourglass::~Hourglass() { QApplication::restoreOverrideCursor(); }
+
 } // namespace app

@@ -28,6 +28,15 @@ private:
     Tucitavanje* window_;
 };
 
+// The hourglass alone, for as long as it lives (a short wait that needs no wait window).
+class Hourglass {
+public:
+    Hourglass();
+    ~Hourglass();
+    Hourglass(const Hourglass&) = delete;
+    Hourglass& operator=(const Hourglass&) = delete;
+};
+
 void ShowWaitWindow(Tucitavanje* window);
 void CloseWaitWindow(Tucitavanje* window);
 

@@ -1,6 +1,7 @@
 #include "exchange/uvoz_ui.h"
 
 #include "app/application.h"
+#include "app/ucitavanje.h"
 #include "app/ui.h"
 #include "store/database.h"
 #include "store/dates.h"
@@ -40,15 +41,6 @@ constexpr int kColumnCount = static_cast<int>(std::size(kColumns));
 constexpr int kIznosColumn = 5, kStatusColumn = 6;
 
 const QColor kGreskaTekst(160, 0, 0);
-
-// Shows the hourglass for as long as it lives.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 
@@ -230,7 +222,7 @@ void TUvozForm::UveziClick() {
                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Question) != QMessageBox::Yes)
         return;
     try {
-        const WaitCursor wait;
+        const app::Hourglass wait;
         UpisiCekove(db_, Redovi());
     } catch (const std::exception& e) {
         // Nothing was written: the insert is one transaction. The window stays open.
@@ -260,7 +252,7 @@ namespace {
 // own while this thread keeps painting, then the rows are checked here, where the database is
 // used, with the bar following them.
 TUvozRedovi ucitajSaNapretkom(QWidget* owner, store::Database& db, const QString& path) {
-    const WaitCursor wait;
+    const app::Hourglass wait;
     QProgressDialog progress(QStringLiteral("Učitavanje Excel fajla…"), QString(), 0, 0, owner);
     progress.setWindowTitle(QStringLiteral("Uvoz čekova"));
     progress.setWindowModality(Qt::WindowModal);
