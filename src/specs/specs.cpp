@@ -6,24 +6,61 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
-#include <optional>
+#include <cstdint>
+#include <sqlite3.h>
+#include <string>
 
 namespace specs {
 
 namespace {
 
-// A group key as the grouping query returned it; NULL stays NULL.
-std::optional<int> key(const SQLite::Column& c) {
-    if (c.isNull())
-        return std::nullopt;
-    return c.getInt();
+// A group key exactly as the grouping query returned it. A register written by another
+// program may hold a bank or unit id as text ('7') or as a fraction (7.5); the group's cheques
+// are found again only by a value of the same type, so the key keeps its type.
+struct Key {
+    int type = SQLITE_NULL;
+    std::int64_t integer = 0;
+    double real = 0;
+    std::string bytes; // text or blob
+};
+
+Key key(const SQLite::Column& c) {
+    Key k;
+    k.type = c.getType();
+    switch (k.type) {
+    case SQLITE_INTEGER:
+        k.integer = c.getInt64();
+        break;
+    case SQLITE_FLOAT:
+        k.real = c.getDouble();
+        break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB:
+        k.bytes.assign(static_cast<const char*>(c.getBlob()), static_cast<size_t>(c.getBytes()));
+        break;
+    default:
+        break;
+    }
+    return k;
 }
 
-void bindKey(SQLite::Statement& st, const char* name, const std::optional<int>& v) {
-    if (v)
-        st.bind(name, *v);
-    else
+void bindKey(SQLite::Statement& st, const char* name, const Key& k) {
+    switch (k.type) {
+    case SQLITE_INTEGER:
+        st.bind(name, k.integer);
+        break;
+    case SQLITE_FLOAT:
+        st.bind(name, k.real);
+        break;
+    case SQLITE_TEXT:
+        st.bind(name, k.bytes);
+        break;
+    case SQLITE_BLOB:
+        st.bind(name, k.bytes.data(), static_cast<int>(k.bytes.size()));
+        break;
+    default:
         st.bind(name);
+    }
 }
 
 } // namespace
@@ -55,7 +92,7 @@ std::string chequeUpdateSql(bool grupisanje, bool korekcija) {
 std::vector<int> createSpecifications(store::Database& db, const SpecRun& run) {
     return db.change([&](SQLite::Database& conn) {
         struct Group {
-            std::optional<int> banka, radnja;
+            Key banka, radnja;
             double vrednost = 0;
         };
         std::vector<Group> groups;
@@ -66,7 +103,7 @@ std::vector<int> createSpecifications(store::Database& db, const SpecRun& run) {
             st.bind(":id_firme", run.idFirme);
             while (st.executeStep())
                 groups.push_back({key(st.getColumn("id_banke")),
-                                  run.grupisanje ? std::nullopt : key(st.getColumn("id_radnje")),
+                                  run.grupisanje ? Key{} : key(st.getColumn("id_radnje")),
                                   st.getColumn("vrednost").getDouble()});
         }
 

@@ -154,6 +154,47 @@ TEST(SpecRun, NullBankOrUnitGroupsMarkTheirCheques) {
     }
 }
 
+TEST(SpecRun, KeysStoredAsTextOrFractionsMarkTheirCheques) {
+    // A register written by another program: its cheque table declares the bank and unit ids
+    // without a type, so a text '7' stays text; a fraction stays a fraction in any table.
+    struct Case {
+        const char* banka;
+        const char* radnja;
+    };
+    for (const Case& c : {Case{"'7'", "'3'"}, Case{"7.5", "3.5"}, Case{"'7'", "3.5"}}) {
+        for (const bool grupisanje : {true, false}) {
+            SCOPED_TRACE(std::string(c.banka) + " " + c.radnja + (grupisanje ? " by bank" : " by bank and unit"));
+            Register r;
+            std::string sql;
+            {
+                auto st = r.db.query("select sql from sqlite_master where name='cekovi'");
+                ASSERT_TRUE(st.executeStep());
+                sql = st.getColumn(0).getString();
+            }
+            for (const std::string column : {"id_banke", "id_radnje"})
+                sql.replace(sql.find(column + " INTEGER"), column.size() + 8, column);
+            r.db.conn().exec("ALTER TABLE cekovi RENAME TO stari_cekovi");
+            r.db.conn().exec(sql);
+            r.db.conn().exec("DROP TABLE stari_cekovi");
+
+            r.cheque(r.firm, r.bank1, 100, QDate(2024, 3, 5), r.unitA);
+            r.cheque(r.firm, r.bank1, 250, QDate(2024, 3, 6), r.unitA);
+            r.cheque(r.firm, r.bank2, 400, QDate(2024, 3, 7), r.unitB);
+            r.db.conn().exec(std::string("update cekovi set id_banke=") + c.banka + ", id_radnje=" + c.radnja +
+                             " where id_banke=" + std::to_string(r.bank1));
+            ASSERT_EQ(r.scalar(std::string("select count(*) from cekovi where id_banke is ") + c.banka), 2);
+
+            EXPECT_EQ(specs::createSpecifications(r.db, r.run(r.firm, grupisanje)).size(), 2u);
+            EXPECT_EQ(r.scalar("select count(*) from cekovi where realizovano=false or id_spec=0"), 0);
+            EXPECT_EQ(r.scalar("select count(*) from specifikacije where vrednost=350"), 1);
+            r.expectValuesMatchCheques();
+            // Nothing is left for a second run: no empty specification with the same money.
+            EXPECT_TRUE(specs::createSpecifications(r.db, r.run(r.firm, grupisanje)).empty());
+            EXPECT_EQ(count(r.db, "specifikacije"), 2);
+        }
+    }
+}
+
 TEST(SpecRun, NothingToTakeWritesNothing) {
     Register r;
     r.cheque(r.firm, r.bank1, 100, QDate(2024, 3, 5));
