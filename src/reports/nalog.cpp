@@ -72,11 +72,60 @@ QString pozivNaBroj(const QString& oznaka, int br, bool oznakaUPozivu, bool brSp
     return poziv;
 }
 
+QString cyrillicToLatin(const QString& text) {
+    // The Latin letters of А … Ш (U+0410 … U+0428) and of Ђ … Џ (U+0402 … U+040F); the small
+    // letters lie 0x20 and 0x50 above them. An empty entry is a letter Serbian does not use.
+    static const char16_t* const kBasic[] = {u"A", u"B", u"V", u"G", u"D", u"E", u"Ž", u"Z", u"I",
+                                             u"",  u"K", u"L", u"M", u"N", u"O", u"P", u"R", u"S",
+                                             u"T", u"U", u"F", u"H", u"C", u"Č", u"Š"};
+    static const char16_t* const kSerbian[] = {u"Đ", u"",   u"",   u"",  u"", u"", u"J",
+                                               u"Lj", u"Nj", u"Ć", u"",  u"", u"", u"Dž"};
+    auto latin = [](char16_t c) -> QString {
+        const char16_t* l = nullptr;
+        bool lower = false;
+        if (c >= 0x0430 && c <= 0x0448)
+            c -= 0x20, lower = true;
+        else if (c >= 0x0452 && c <= 0x045F)
+            c -= 0x50, lower = true;
+        if (c >= 0x0410 && c <= 0x0428)
+            l = kBasic[c - 0x0410];
+        else if (c >= 0x0402 && c <= 0x040F)
+            l = kSerbian[c - 0x0402];
+        if (!l || !*l)
+            return QString();
+        const QString s = QString::fromUtf16(l);
+        return lower ? s.toLower() : s;
+    };
+    auto isUpper = [](QChar c) { return c.isLetter() && c.isUpper(); };
+
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        QString l = latin(c.unicode());
+        if (l.isEmpty()) {
+            out += c;
+            continue;
+        }
+        // A capital written with two Latin letters is all capitals among capitals: ЉУБА → LJUBA,
+        // but Љубав → Ljubav.
+        if (l.size() == 2 && c.isUpper()) {
+            const bool nextUpper = i + 1 < text.size() && isUpper(text[i + 1]);
+            const bool nextLetter = i + 1 < text.size() && text[i + 1].isLetter();
+            const bool prevUpper = i > 0 && isUpper(text[i - 1]);
+            if (nextUpper || (!nextLetter && prevUpper))
+                l = l.toUpper();
+        }
+        out += l;
+    }
+    return out;
+}
+
 QByteArray toCp850(const QString& text) {
     thread_local Cp850Encoder cp850;
     QByteArray out;
     // Composed first, so that a letter typed as base + combining mark counts as one column.
-    for (const uint u : text.normalized(QString::NormalizationForm_C).toUcs4()) {
+    for (const uint u : cyrillicToLatin(text.normalized(QString::NormalizationForm_C)).toUcs4()) {
         const auto c = static_cast<char32_t>(u);
         if (c < 0x20 || c == 0x7F) { // a control byte inside a value would drive the printer
             out += '?';

@@ -29,8 +29,13 @@ struct TNalogVirman {
 // each only when its option is on.
 QString pozivNaBroj(const QString& oznaka, int br, bool oznakaUPozivu, bool brSpecUPozivu);
 
-// Text for the printer's code page 850, one byte per character: letters the code page lacks
-// print as their base letter (č → c, Đ → D), anything else it lacks as '?'.
+// Serbian Cyrillic written in Latin letters (А → A, Ђ → Đ, Љ → Lj, or LJ among capitals, Џ → Dž);
+// everything else stays as it is.
+QString cyrillicToLatin(const QString& text);
+
+// Text for the printer's code page 850, one byte per character: Serbian Cyrillic in Latin
+// letters first; letters the code page lacks print as their base letter (č → c, Đ → D, Dž → Dz),
+// anything else it lacks as '?'.
 QByteArray toCp850(const QString& text);
 
 // The ESC/P bytes of one order, ending with a form feed. The amount is written in the given

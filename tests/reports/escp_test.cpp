@@ -1,6 +1,7 @@
 // Payment orders for the dot-matrix printer: the reference number, code page 850 and the ESC/P
 // bytes, byte for byte.
 #include "reports/nalog.h"
+#include "platform/options.h"
 #include "reports/rawprinter.h"
 
 #include <QFile>
@@ -77,8 +78,25 @@ TEST(EscpCp850, OneBytePerLetterWithBaseLettersForTheMissingOnes) {
              Case{QStringLiteral("€中😀"), "???"},             // nothing near in the code page, one byte each
              Case{QStringLiteral("c\u030cacak"), "cacak"},    // č typed as c + combining caron: one column
              Case{QStringLiteral("A\x1b@\nB\x0c"), "A?@?B?"}, // control bytes never reach the printer
+             // Serbian Cyrillic in Latin letters, then the rule above.
+             Case{QStringLiteral("Ђурђевак Чачак"), "Durdevak Cacak"},
+             Case{QStringLiteral("Љубовија, Њива, Џеп"), "Ljubovija, Njiva, Dzep"},
+             Case{QStringLiteral("ЉУБОВИЈА ЏЕП Њ. ПАЉ"), "LJUBOVIJA DZEP Nj. PALJ"}, // a lone capital: Nj.
+             Case{QStringLiteral("абвгдђежзијклљмнњопрстћуфхцчџш"), "abvgddezzijklljmnnjoprstcufhccdzs"},
+             Case{QStringLiteral("АБВГДЂЕЖЗИЈКЛЉМНЊОПРСТЋУФХЦЧЏШ"), "ABVGDDEZZIJKLLJMNNJOPRSTCUFHCCDZS"},
+             Case{QStringLiteral("Ыё"), "??"}, // not Serbian: nothing near in the code page
          })
         EXPECT_EQ(reports::toCp850(c.in), c.out) << c.in.toStdString();
+}
+
+TEST(EscpNalog, TheDefaultPurposeAndACyrillicFirmPrintInLatinLetters) {
+    TNalogVirman n = order(0, 0);
+    n.svrha = platform::Options::defaultSvrhaPl(); // its sixth letter is a Cyrillic А
+    n.firma = QStringLiteral("Љубица Ђорђевић Пр");
+    const QList<QByteArray> l = lines(reports::nalogBytes(n, kSrLatn));
+    EXPECT_EQ(l[6], "NAPLATA CEKOVA GRADANA");
+    // Lj takes two columns, and the account still starts at column 50.
+    EXPECT_EQ(l[11], "Ljubica Dordevic Pr" + QByteArray(31, ' ') + "160-0000000054321-89");
 }
 
 TEST(EscpNalog, TwoOrdersMatchTheReferenceBytes) {
