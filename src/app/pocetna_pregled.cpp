@@ -264,8 +264,13 @@ void TPocetna::runExport(const ExportKind& kind,
         };
         const exchange::ExportResult result = write(firm, *path, onProgress);
         progress.close();
-        if (result == exchange::ExportResult::Saved)
-            ui().info(QStringLiteral("Izvoz"), kind.saved + QStringLiteral("\r\n") + QDir::toNativeSeparators(*path));
+        if (result == exchange::ExportResult::Cancelled)
+            return;
+        QString text = kind.saved + QStringLiteral("\r\n") + QDir::toNativeSeparators(*path);
+        if (result == exchange::ExportResult::SavedTextsCut)
+            text += QStringLiteral("\r\n\r\nNeki tekstovi su duži od 32.767 znakova, koliko Excel prima u jednoj "
+                                   "ćeliji, pa su u fajlu skraćeni.");
+        ui().info(QStringLiteral("Izvoz"), text);
     } catch (const std::exception& e) {
         ui().error(QStringLiteral("Izvoz"), kind.failed + QStringLiteral("\r\n") + QString::fromUtf8(e.what()));
     }

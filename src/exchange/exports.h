@@ -51,7 +51,8 @@ std::vector<ExportRow> exportRows(store::Database& db, std::optional<int> idFirm
 // Told how many of the rows are written (done of total); returns false to cancel the export.
 using Progress = std::function<bool(int done, int total)>;
 
-enum class ExportResult { Saved, Cancelled };
+// SavedTextsCut: the file is complete, but texts longer than a cell of the format holds were cut.
+enum class ExportResult { Saved, SavedTextsCut, Cancelled };
 
 // Texts of the cells.
 std::string csvPolje(std::string_view utf8);   // "…" with every double quote doubled
@@ -66,7 +67,9 @@ QByteArray pdfBytes(const std::vector<ExportRow>& rows, const QString& firma,
 ExportResult SnimiCSV(store::Database& db, std::optional<int> idFirme, const QString& path,
                       const Progress& progress = {});
 
-// The workbook with the sheet "Čekovi"; izvezeno is the moment written under the list.
+// The workbook with the sheet "Čekovi"; izvezeno is the moment written under the list. Texts
+// that are not valid UTF-8 are repaired and texts over 32,767 characters cut, so that Excel
+// opens the workbook.
 ExportResult SnimiXLSX(store::Database& db, std::optional<int> idFirme, const QString& path,
                        const QDateTime& izvezeno, const Progress& progress = {});
 

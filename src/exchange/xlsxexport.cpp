@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -26,6 +28,31 @@ using Workbook = std::unique_ptr<lxw_workbook, WorkbookFree>;
 void check(lxw_error err) {
     if (err != LXW_NO_ERROR)
         throw std::runtime_error(std::string("Greška pri pisanju radne sveske: ") + lxw_strerror(err));
+}
+
+// Excel opens a workbook only when every text in it is well-formed UTF-8 and no cell holds more
+// than 32,767 characters. A text of the register that another program left with invalid bytes
+// gets U+FFFD in their place; a longer text is cut at the limit (and `cut` is set). The usual
+// text is handed on as it is.
+constexpr qsizetype kExcelCellMax = 32767;
+
+const char* cellText(const std::string& utf8, std::string& buffer, bool& cut) {
+    if (utf8.size() <= static_cast<size_t>(kExcelCellMax) &&
+        std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return utf8.c_str();
+    QStringDecoder decode(QStringDecoder::Utf8);
+    QString text = decode(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    if (!decode.hasError() && text.size() <= kExcelCellMax)
+        return utf8.c_str();
+    if (text.size() > kExcelCellMax) {
+        qsizetype n = kExcelCellMax; // in UTF-16 units, as Excel counts; a pair is never split
+        if (text.at(n - 1).isHighSurrogate())
+            --n;
+        text.truncate(n);
+        cut = true;
+    }
+    buffer = text.toStdString();
+    return buffer.c_str();
 }
 
 } // namespace
@@ -61,12 +88,13 @@ ExportResult SnimiXLSX(store::Database& db, std::optional<int> idFirme, const QS
         check(worksheet_write_string(ws, 0, col++, text, nullptr));
 
     lxw_row_t row = 1;
-    bool cancelled = false;
+    bool cancelled = false, cut = false;
+    std::string buffer;
     readExportRows(db, idFirme, ExportColumns::WithFirm, [&](const ExportRow& r) {
         // An empty text leaves its cell out: the library writes no empty strings.
-        check(worksheet_write_string(ws, row, 0, r.firma.c_str(), nullptr));
-        check(worksheet_write_string(ws, row, 1, r.serBr.c_str(), nullptr));
-        check(worksheet_write_string(ws, row, 2, r.brRn.c_str(), nullptr));
+        check(worksheet_write_string(ws, row, 0, cellText(r.firma, buffer, cut), nullptr));
+        check(worksheet_write_string(ws, row, 1, cellText(r.serBr, buffer, cut), nullptr));
+        check(worksheet_write_string(ws, row, 2, cellText(r.brRn, buffer, cut), nullptr));
         if (r.dospece) // days since 30.12.1899: the spreadsheet's own date numbers
             check(worksheet_write_number(ws, row, 3, *r.dospece, dateFormat));
         check(worksheet_write_number(ws, row, 4, r.iznos, amountFormat));
@@ -86,7 +114,7 @@ ExportResult SnimiXLSX(store::Database& db, std::optional<int> idFirme, const QS
 
     tmp.commit();
     detail::checkWritten(path, "XLSX fajl nije kreiran.", "XLSX fajl je prazan.");
-    return ExportResult::Saved;
+    return cut ? ExportResult::SavedTextsCut : ExportResult::Saved;
 }
 
 } // namespace exchange

@@ -348,6 +348,43 @@ TEST(ExportXlsx, TypedCellsReadBackByOpenpyxl) {
     EXPECT_EQ(cells.last(), "A3|str|'Izvezeno: 31.12.2024. 23:59'|General");
 }
 
+TEST(ExportXlsx, BrokenAndOverlongTextsStillMakeAWorkbookExcelOpens) {
+    TempApp app;
+    store::Database db(app.dir().database());
+    const int firm = seedFirm(db, "Firma");
+    const int bank = seedBank(db, "Banka");
+    const int c = seedCheque(db, {.idFirme = firm, .idBanke = bank, .dospece = QDate(2024, 3, 15)});
+    // Left by another program: invalid bytes, a control byte, texts over a cell's 32,767 characters
+    // (one of two-byte letters, one that would end inside a surrogate pair).
+    db.conn().exec("update firme set naziv=CAST(X'4DC328FF6B2001' AS TEXT)");
+    db.conn().exec("update cekovi set ser_br=substr(replace(hex(zeroblob(20000)),'0','š'),1,40000), "
+                   "br_rn=CAST(X'" + std::string(32766 * 2, '6') /* 'f' */ + "F09F9880' AS TEXT) where id=" +
+                   std::to_string(c));
+
+    const QString path = app.path("cekovi.xlsx");
+    EXPECT_EQ(exchange::SnimiXLSX(db, std::nullopt, path, QDateTime(QDate(2024, 5, 6), QTime(7, 8))),
+              exchange::ExportResult::SavedTextsCut);
+    const ProcessRun r = run("/usr/bin/python3",
+                             {"-c", QStringLiteral("import sys, openpyxl\n"
+                                                   "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                                                   "print(ascii(ws['A2'].value))\n"
+                                                   "print(len(ws['B2'].value), set(ws['B2'].value))\n"
+                                                   "print(len(ws['C2'].value), set(ws['C2'].value))\n"
+                                                   "print(ws['A4'].value)\n"),
+                              path});
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString();
+    // The control byte is written in the format's escape, which openpyxl leaves as it is.
+    EXPECT_EQ(r.out.toStdString(), "'M\\ufffd(\\ufffdk _x0001_'\n"
+                                   "32767 {'š'}\n"
+                                   "32766 {'f'}\n"
+                                   "Izvezeno: 06.05.2024. 07:08\n");
+
+    // Texts that fit are written as they are and the result says nothing was cut.
+    db.conn().exec("update cekovi set ser_br='1001', br_rn='160-1'");
+    EXPECT_EQ(exchange::SnimiXLSX(db, std::nullopt, path, QDateTime(QDate(2024, 5, 6), QTime(7, 8))),
+              exchange::ExportResult::Saved);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Failures and cancelling leave nothing half written under the chosen name.
 
