@@ -7,6 +7,7 @@
 #include "app/ui.h"
 #include "dialogs/povrat.h"
 #include "specs/povrati.h"
+#include "store/format.h"
 
 #include <QDialog>
 #include <QTableView>
@@ -49,12 +50,16 @@ void TPocetna::setSelectedReturnState(int state) {
         ui().warning(QString(), QStringLiteral("Među selektovanim čekovima nema vraćenih od banke."));
         return;
     }
+    const auto n = static_cast<long long>(ids.size());
+    const QString cekovi = QString::number(n) + QLatin1Char(' ') +
+                           store::poBroju(n, QStringLiteral("vraćeni ček"), QStringLiteral("vraćena čeka"),
+                                          QStringLiteral("vraćenih čekova"));
+    const QString njih = store::poBroju(n, QStringLiteral("ga"), QStringLiteral("ih"), QStringLiteral("ih"));
     const QString question =
         state == static_cast<int>(specs::Vracen::Ne)
-            ? QStringLiteral("Vratiti %1 vraćenih čekova ponovo u naplatu? Sledeće kreiranje specifikacija ih "
-                             "može uzeti.")
-            : QStringLiteral("Predati %1 vraćenih čekova na utuženje? Kreiranje specifikacija ih više neće uzimati.");
-    if (ui().ask(QStringLiteral("Provera"), question.arg(ids.size()), QMessageBox::Yes | QMessageBox::No) !=
+            ? QStringLiteral("Vratiti %1 ponovo u naplatu? Sledeće kreiranje specifikacija %2 može uzeti.")
+            : QStringLiteral("Predati %1 na utuženje? Kreiranje specifikacija %2 više neće uzimati.");
+    if (ui().ask(QStringLiteral("Provera"), question.arg(cekovi, njih), QMessageBox::Yes | QMessageBox::No) !=
         QMessageBox::Yes)
         return;
     specs::setReturnState(db(), ids, static_cast<specs::Vracen>(state));

@@ -218,7 +218,14 @@ void TUvozForm::UveziClick() {
     if (!sazetakRedova(Redovi()).uvoziDozvoljen)
         return;
     const auto n = static_cast<int>(Redovi().size());
-    if (ui_.ask(QStringLiteral("Uvoz čekova"), QStringLiteral("Biće upisano %1 čekova. Nastaviti?").arg(n),
+    if (ui_.ask(QStringLiteral("Uvoz čekova"), QStringLiteral("Biće %1 %2. Nastaviti?")
+                                                          .arg(store::poBroju(n, QStringLiteral("upisan"),
+                                                                              QStringLiteral("upisana"),
+                                                                              QStringLiteral("upisano")),
+                                                               QString::number(n) + QLatin1Char(' ') +
+                                                                   store::poBroju(n, QStringLiteral("ček"),
+                                                                                  QStringLiteral("čeka"),
+                                                                                  QStringLiteral("čekova"))),
                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Question) != QMessageBox::Yes)
         return;
     try {

@@ -171,17 +171,28 @@ DueWarning loadDueWarning(store::Database& db, const QDate& today, int days) {
 }
 
 QString dueWarningText(const DueWarning& w, int days, const QLocale& locale) {
+    // "5 nerealizovanih čekova", "2 nerealizovana čeka", "1 nerealizovan ček".
+    const auto cekovi = [](long long n) {
+        return QString::number(n) + store::poBroju(n, QStringLiteral(" nerealizovan ček"),
+                                                   QStringLiteral(" nerealizovana čeka"),
+                                                   QStringLiteral(" nerealizovanih čekova"));
+    };
     QString msg;
     if (w.neizmireno > 0)
-        msg = QStringLiteral("Isteklo je ") + QString::number(w.neizmireno) +
-              QStringLiteral(" nerealizovanih čekova u ukupnom iznosu ") + store::formatAmount(w.sumaNeizmireno, locale) +
-              QStringLiteral(" RSD.");
+        msg = store::poBroju(w.neizmireno, QStringLiteral("Istekao je "), QStringLiteral("Istekla su "),
+                             QStringLiteral("Isteklo je ")) +
+              cekovi(w.neizmireno) + QStringLiteral(" u ukupnom iznosu ") +
+              store::formatAmount(w.sumaNeizmireno, locale) + QStringLiteral(" RSD.");
     if (w.uskoro > 0) {
         if (!msg.isEmpty())
             msg += QStringLiteral("\r\n\r\n");
-        msg += QStringLiteral("U narednih ") + QString::number(days) + QStringLiteral(" dana dospeva ") +
-               QString::number(w.uskoro) + QStringLiteral(" nerealizovanih čekova u ukupnom iznosu ") +
-               store::formatAmount(w.sumaUskoro, locale) + QStringLiteral(" RSD.");
+        msg += store::poBroju(days, QStringLiteral("U narednom %1 danu"), QStringLiteral("U naredna %1 dana"),
+                              QStringLiteral("U narednih %1 dana"))
+                   .arg(days) +
+               store::poBroju(w.uskoro, QStringLiteral(" dospeva "), QStringLiteral(" dospevaju "),
+                              QStringLiteral(" dospeva ")) +
+               cekovi(w.uskoro) + QStringLiteral(" u ukupnom iznosu ") + store::formatAmount(w.sumaUskoro, locale) +
+               QStringLiteral(" RSD.");
     }
     return msg;
 }

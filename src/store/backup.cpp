@@ -1,6 +1,7 @@
 #include "store/backup.h"
 
 #include "store/database.h"
+#include "store/format.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,7 +113,10 @@ QString restoreDatabase(const AppDir& dir, Database& db, const QString& chosen, 
     }
     if (in.size() != out.size()) {
         out.cancelWriting();
-        return QStringLiteral("Kopija nije cela (pročitano %1 od %2 bajtova).").arg(out.size()).arg(in.size());
+        return QStringLiteral("Kopija nije cela (pročitano %1 od %2 %3).")
+            .arg(out.size())
+            .arg(in.size())
+            .arg(poBroju(in.size(), QStringLiteral("bajta"), QStringLiteral("bajta"), QStringLiteral("bajtova")));
     }
     in.close();
 

@@ -12,4 +12,26 @@ QString formatAmount(double v, const QLocale& locale) {
     return l.toString(v, 'f', 2);
 }
 
+Broj brojniOblik(long long n) {
+    const long long tens = (n < 0 ? -n : n) % 100, ones = tens % 10;
+    if (tens >= 11 && tens <= 14)
+        return Broj::Mnozina;
+    if (ones == 1)
+        return Broj::Jednina;
+    if (ones >= 2 && ones <= 4)
+        return Broj::Paukal;
+    return Broj::Mnozina;
+}
+
+QString poBroju(long long n, const QString& one, const QString& few, const QString& many) {
+    switch (brojniOblik(n)) {
+    case Broj::Jednina:
+        return one;
+    case Broj::Paukal:
+        return few;
+    default:
+        return many;
+    }
+}
+
 } // namespace store

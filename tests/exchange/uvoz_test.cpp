@@ -504,7 +504,7 @@ TEST(UvozForm, ImportAfterConfirmation) {
     const auto asked = ui.ofKind("ask");
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[1].caption, QStringLiteral("Uvoz čekova"));
-    EXPECT_EQ(asked[1].text, QStringLiteral("Biće upisano 2 čekova. Nastaviti?"));
+    EXPECT_EQ(asked[1].text, QStringLiteral("Biće upisana 2 čeka. Nastaviti?"));
     EXPECT_EQ(asked[1].buttons, QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(r.cheques(), 3);
     EXPECT_TRUE(ui.ofKind("error").empty());

@@ -50,7 +50,7 @@ TEST(StartupChecks, OrphanWarningThenTheDueWarning) {
                                                  "banke.\r\nOtvorite Opcije \u2192 Proveri bazu za detaljan izveštaj."));
     EXPECT_EQ(s.ui.shown[1].kind, "warning");
     EXPECT_EQ(s.ui.shown[1].caption, "Upozorenje o dospeću");
-    EXPECT_TRUE(s.ui.shown[1].text.startsWith("Isteklo je 1 nerealizovanih čekova u ukupnom iznosu 100.00 RSD."
+    EXPECT_TRUE(s.ui.shown[1].text.startsWith("Istekao je 1 nerealizovan ček u ukupnom iznosu 100.00 RSD."
                                               "\r\n\r\nU narednih 7 dana dospeva 1 "));
 }
 

@@ -137,11 +137,18 @@ TEST(StartupChecks, DueWarningSentences) {
     const std::vector<Case> cases = {
         {"nothing", {{-5, 100}}, 7, QString()}, // realized below
         {"only soon", {{0, 1000}, {7, 234.5}}, 7,
-         "U narednih 7 dana dospeva 2 nerealizovanih čekova u ukupnom iznosu 1.234,50 RSD."},
-        {"only overdue", {{-1, 50}}, 7, "Isteklo je 1 nerealizovanih čekova u ukupnom iznosu 50,00 RSD."},
+         "U narednih 7 dana dospevaju 2 nerealizovana čeka u ukupnom iznosu 1.234,50 RSD."},
+        {"only overdue", {{-1, 50}}, 7, "Istekao je 1 nerealizovan ček u ukupnom iznosu 50,00 RSD."},
         {"both, 30 days", {{-10, 1}, {30, 2}, {31, 4}}, 30,
-         "Isteklo je 1 nerealizovanih čekova u ukupnom iznosu 1,00 RSD.\r\n\r\nU narednih 30 dana dospeva 1 "
-         "nerealizovanih čekova u ukupnom iznosu 2,00 RSD."},
+         "Istekao je 1 nerealizovan ček u ukupnom iznosu 1,00 RSD.\r\n\r\nU narednih 30 dana dospeva 1 "
+         "nerealizovan ček u ukupnom iznosu 2,00 RSD."},
+        // Every count agrees in number: the days too.
+        {"five overdue, one day", {{-1, 1}, {-2, 1}, {-3, 1}, {-4, 1}, {-5, 1}, {1, 2}, {2, 4}}, 1,
+         "Isteklo je 5 nerealizovanih čekova u ukupnom iznosu 5,00 RSD.\r\n\r\nU narednom 1 danu dospeva 1 "
+         "nerealizovan ček u ukupnom iznosu 2,00 RSD."},
+        {"three overdue, two days", {{-1, 1}, {-2, 1}, {-3, 1}, {1, 2}, {2, 4}}, 2,
+         "Istekla su 3 nerealizovana čeka u ukupnom iznosu 3,00 RSD.\r\n\r\nU naredna 2 dana dospevaju 2 "
+         "nerealizovana čeka u ukupnom iznosu 6,00 RSD."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

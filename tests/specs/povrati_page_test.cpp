@@ -116,6 +116,8 @@ TEST(ReturnsPage, RecordDecideShowAndPrint) {
     // One presented to the bank again, one handed to collection (after a No that changes nothing).
     p.f.ui.answers.push_back(QMessageBox::Yes);
     p.w.PonovoUNaplatu->trigger();
+    EXPECT_EQ(p.f.ui.last().text, "Vratiti 1 vraćeni ček ponovo u naplatu? Sledeće kreiranje specifikacija ga "
+                                  "može uzeti.");
     EXPECT_EQ(p.scalar("select vracen from cekovi where id=" + std::to_string(p.a)), 0);
     EXPECT_EQ(p.w.ListaCekoviModel->cellText(p.rowOf(p.a), last), "");
     p.w.ListaCekovi->selectRow(p.rowOf(p.b));

@@ -62,3 +62,18 @@ TEST(Format, AmountsWithTheLocaleSeparators) {
     EXPECT_EQ(store::formatAmount(-0.001, QLocale::c()), QStringLiteral("0.00"));
     EXPECT_EQ(store::formatAmount(-12.5, sr), QStringLiteral("-12,50"));
 }
+
+TEST(Format, CountsAgreeInNumber) {
+    using store::Broj;
+    const std::pair<long long, Broj> cases[] = {
+        {0, Broj::Mnozina},   {1, Broj::Jednina},    {2, Broj::Paukal},    {4, Broj::Paukal},
+        {5, Broj::Mnozina},   {10, Broj::Mnozina},   {11, Broj::Mnozina},  {12, Broj::Mnozina},
+        {14, Broj::Mnozina},  {15, Broj::Mnozina},   {21, Broj::Jednina},  {22, Broj::Paukal},
+        {24, Broj::Paukal},   {25, Broj::Mnozina},   {31, Broj::Jednina},  {101, Broj::Jednina},
+        {111, Broj::Mnozina}, {112, Broj::Mnozina},  {1002, Broj::Paukal}, {-1, Broj::Jednina},
+    };
+    for (const auto& [n, form] : cases)
+        EXPECT_EQ(store::brojniOblik(n), form) << n;
+    EXPECT_EQ(store::poBroju(21, "ček", "čeka", "čekova"), "ček");
+    EXPECT_EQ(store::poBroju(13, "ček", "čeka", "čekova"), "čekova");
+}
