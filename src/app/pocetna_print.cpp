@@ -232,12 +232,8 @@ void TPocetna::PrintPaymentOrders() {
     int copies = BrKopijaVir->value();
     if (const std::optional<QString> typed =
             ui().input(QStringLiteral("Broj kopija"), QStringLiteral("Unesite broj kopija virmana:"),
-                       QString::number(copies))) {
-        bool ok = false;
-        const int n = typed->trimmed().toInt(&ok);
-        if (ok)
-            copies = n;
-    }
+                       QString::number(copies)))
+        copies = reports::copiesTyped(*typed, copies);
     const QString printer =
         StampacVir->currentIndex() < 0 ? printers_.defaultName() : StampacVir->currentText();
     if (StampacVirTip->currentIndex() == 0) {
@@ -247,11 +243,8 @@ void TPocetna::PrintPaymentOrders() {
     if (const auto html = renderReport(ui(), dir_, reports::kOrderTemplate, [&] {
             return reports::ordersData(rows, SvrhaPl->text(), BrSpecUPozivu->isChecked(),
                                        QDate::currentDate());
-        })) {
-        // The preview is a window of its own: the wait window must not stay over it.
-        CloseWaitWindow(waitWindow());
+        }))
         showReport(*html, reports::ordersTitle(), printer, false, copies);
-    }
 }
 
 void TPocetna::printOrdersRaw(const std::vector<reports::OrderRow>& rows, const QString& printer,

@@ -1,5 +1,8 @@
 #include "app/ui.h"
 
+#include "app/savefiledialog.h"
+#include "app/ucitavanje.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -20,25 +23,71 @@ QString defaultCaption(QMessageBox::Icon icon) {
     }
 }
 
-namespace {
-void box(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text) {
-    QMessageBox mb(icon, captionOr(icon, caption), text, QMessageBox::Ok, parent);
+void Ui::message(const QString& text) {
+    WaitPause pause;
+    showBox(Box::Message, QString(), text);
+}
+void Ui::info(const QString& caption, const QString& text) {
+    WaitPause pause;
+    showBox(Box::Info, caption, text);
+}
+void Ui::warning(const QString& caption, const QString& text) {
+    WaitPause pause;
+    showBox(Box::Warning, caption, text);
+}
+void Ui::error(const QString& caption, const QString& text) {
+    WaitPause pause;
+    showBox(Box::Error, caption, text);
+}
+QMessageBox::StandardButton Ui::ask(const QString& caption, const QString& text,
+                                    QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) {
+    WaitPause pause;
+    return showQuestion(caption, text, buttons, icon);
+}
+std::optional<QString> Ui::input(const QString& caption, const QString& prompt, const QString& initial) {
+    WaitPause pause;
+    return showInput(caption, prompt, initial);
+}
+std::optional<QString> Ui::openFile(const QString& caption, const QString& dir, const QString& filter) {
+    WaitPause pause;
+    return showOpenFile(caption, dir, filter);
+}
+std::optional<QString> Ui::saveFile(const QString& caption, const QString& proposed, const QString& filter,
+                                    const QString& defaultSuffix) {
+    WaitPause pause;
+    return showSaveFile(caption, proposed, filter, defaultSuffix);
+}
+int Ui::exec(QDialog& dialog) {
+    WaitPause pause;
+    return run(dialog);
+}
+
+void QtUi::showBox(Box kind, const QString& caption, const QString& text) {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (kind) {
+    case Box::Info:
+        icon = QMessageBox::Information;
+        break;
+    case Box::Warning:
+        icon = QMessageBox::Warning;
+        break;
+    case Box::Error:
+        icon = QMessageBox::Critical;
+        break;
+    case Box::Message:
+        break;
+    }
+    QMessageBox mb(icon, captionOr(icon, caption), text, QMessageBox::Ok, parent_);
     mb.exec();
 }
-} // namespace
 
-void QtUi::message(const QString& text) { box(parent_, QMessageBox::NoIcon, QString(), text); }
-void QtUi::info(const QString& caption, const QString& text) { box(parent_, QMessageBox::Information, caption, text); }
-void QtUi::warning(const QString& caption, const QString& text) { box(parent_, QMessageBox::Warning, caption, text); }
-void QtUi::error(const QString& caption, const QString& text) { box(parent_, QMessageBox::Critical, caption, text); }
-
-QMessageBox::StandardButton QtUi::ask(const QString& caption, const QString& text,
-                                      QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) {
+QMessageBox::StandardButton QtUi::showQuestion(const QString& caption, const QString& text,
+                                               QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) {
     QMessageBox mb(icon, captionOr(icon, caption), text, buttons, parent_);
     return static_cast<QMessageBox::StandardButton>(mb.exec());
 }
 
-std::optional<QString> QtUi::input(const QString& caption, const QString& prompt, const QString& initial) {
+std::optional<QString> QtUi::showInput(const QString& caption, const QString& prompt, const QString& initial) {
     bool ok = false;
     const QString s = QInputDialog::getText(parent_, caption, prompt, QLineEdit::Normal, initial, &ok);
     if (!ok)
@@ -46,24 +95,21 @@ std::optional<QString> QtUi::input(const QString& caption, const QString& prompt
     return s;
 }
 
-std::optional<QString> QtUi::openFile(const QString& caption, const QString& dir, const QString& filter) {
+std::optional<QString> QtUi::showOpenFile(const QString& caption, const QString& dir, const QString& filter) {
     const QString s = QFileDialog::getOpenFileName(parent_, caption, dir, filter);
     if (s.isEmpty())
         return std::nullopt;
     return s;
 }
 
-std::optional<QString> QtUi::saveFile(const QString& caption, const QString& proposed, const QString& filter,
-                                      const QString& defaultSuffix) {
-    QFileDialog dlg(parent_, caption, proposed, filter);
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setFileMode(QFileDialog::AnyFile); // the folder must exist
-    dlg.setDefaultSuffix(defaultSuffix);
+std::optional<QString> QtUi::showSaveFile(const QString& caption, const QString& proposed, const QString& filter,
+                                          const QString& defaultSuffix) {
+    SaveFileDialog dlg(parent_, caption, proposed, filter, defaultSuffix);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return std::nullopt;
     return dlg.selectedFiles().front();
 }
 
-int QtUi::exec(QDialog& dialog) { return dialog.exec(); }
+int QtUi::run(QDialog& dialog) { return dialog.exec(); }
 
 } // namespace app

@@ -30,7 +30,8 @@ Tucitavanje::Tucitavanje(QWidget* parent)
 
 namespace {
 int g_depth = 0;
-}
+QPointer<Tucitavanje> g_shown; // the wait window that is meant to be up
+} // namespace
 
 void ShowWaitWindow(Tucitavanje* window) {
     if (window) {
@@ -38,14 +39,40 @@ void ShowWaitWindow(Tucitavanje* window) {
             window->move(p->geometry().center() - window->rect().center());
         window->show();
         window->repaint();
+        g_shown = window;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 void CloseWaitWindow(Tucitavanje* window) {
-    if (window)
+    if (window) {
         window->hide();
+        if (g_shown == window)
+            g_shown = nullptr;
+    }
     QApplication::restoreOverrideCursor();
+}
+
+bool WaitWindowVisible() { return g_shown && g_shown->isVisible(); }
+
+WaitPause::WaitPause() {
+    if (WaitWindowVisible()) {
+        hidden_ = g_shown;
+        hidden_->hide();
+    }
+    if (const QCursor* c = QApplication::overrideCursor(); c && c->shape() != Qt::ArrowCursor) {
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+        arrow_ = true;
+    }
+}
+
+WaitPause::~WaitPause() {
+    if (arrow_)
+        QApplication::restoreOverrideCursor();
+    if (hidden_ && g_shown == hidden_) {
+        hidden_->show();
+        hidden_->repaint();
+    }
 }
 
 WaitGuard::WaitGuard(Tucitavanje* window) : window_(window) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QPointer>
 
 class QLabel;
 
@@ -37,7 +38,24 @@ public:
     Hourglass& operator=(const Hourglass&) = delete;
 };
 
+// While it lives, a shown wait window steps aside and the cursor is the normal arrow, so that a
+// question, a message or a dialog shown meanwhile can be read and clicked; both come back when
+// it ends (the wait window only if it is still meant to be shown). Pauses nest.
+class WaitPause {
+public:
+    WaitPause();
+    ~WaitPause();
+    WaitPause(const WaitPause&) = delete;
+    WaitPause& operator=(const WaitPause&) = delete;
+
+private:
+    QPointer<Tucitavanje> hidden_;
+    bool arrow_ = false;
+};
+
 void ShowWaitWindow(Tucitavanje* window);
 void CloseWaitWindow(Tucitavanje* window);
+// Whether the wait window is up (shown and not stepped aside).
+bool WaitWindowVisible();
 
 } // namespace app

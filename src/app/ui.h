@@ -19,26 +19,42 @@ inline QString captionOr(QMessageBox::Icon icon, const QString& caption) {
 
 // Every message box, input box, file dialog and modal run goes through this, so that
 // tests can answer them from a script instead of blocking on a window.
+//
+// One rule holds for all of them, whoever implements the showing: while one is up, the
+// always-on-top wait window steps aside and the cursor is the normal arrow, so that nothing
+// modal lies under the wait window where its buttons cannot be clicked (see WaitPause).
 class Ui {
 public:
     virtual ~Ui() = default;
 
-    virtual void message(const QString& text) = 0;
-    virtual void info(const QString& caption, const QString& text) = 0;
-    virtual void warning(const QString& caption, const QString& text) = 0;
-    virtual void error(const QString& caption, const QString& text) = 0;
-    virtual QMessageBox::StandardButton ask(const QString& caption, const QString& text,
-                                            QMessageBox::StandardButtons buttons,
-                                            QMessageBox::Icon icon = QMessageBox::Warning) = 0;
-    virtual std::optional<QString> input(const QString& caption, const QString& prompt,
-                                         const QString& initial) = 0;
-    virtual std::optional<QString> openFile(const QString& caption, const QString& dir,
-                                            const QString& filter) = 0;
+    void message(const QString& text);
+    void info(const QString& caption, const QString& text);
+    void warning(const QString& caption, const QString& text);
+    void error(const QString& caption, const QString& text);
+    QMessageBox::StandardButton ask(const QString& caption, const QString& text, QMessageBox::StandardButtons buttons,
+                                    QMessageBox::Icon icon = QMessageBox::Warning);
+    std::optional<QString> input(const QString& caption, const QString& prompt, const QString& initial);
+    std::optional<QString> openFile(const QString& caption, const QString& dir, const QString& filter);
     // A file name to save under: the dialog opens on `proposed` (a folder and a file name),
-    // asks before overwriting, and appends defaultSuffix when the name has none.
-    virtual std::optional<QString> saveFile(const QString& caption, const QString& proposed, const QString& filter,
-                                            const QString& defaultSuffix) = 0;
-    virtual int exec(QDialog& dialog) = 0;
+    // asks before overwriting, refuses a folder that does not exist, and appends defaultSuffix
+    // when the name has none.
+    std::optional<QString> saveFile(const QString& caption, const QString& proposed, const QString& filter,
+                                    const QString& defaultSuffix);
+    int exec(QDialog& dialog);
+
+protected:
+    // The showing itself, one per call above; the caption rule is the implementation's.
+    enum class Box { Message, Info, Warning, Error };
+    virtual void showBox(Box kind, const QString& caption, const QString& text) = 0;
+    virtual QMessageBox::StandardButton showQuestion(const QString& caption, const QString& text,
+                                                     QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) = 0;
+    virtual std::optional<QString> showInput(const QString& caption, const QString& prompt,
+                                             const QString& initial) = 0;
+    virtual std::optional<QString> showOpenFile(const QString& caption, const QString& dir,
+                                                const QString& filter) = 0;
+    virtual std::optional<QString> showSaveFile(const QString& caption, const QString& proposed,
+                                                const QString& filter, const QString& defaultSuffix) = 0;
+    virtual int run(QDialog& dialog) = 0;
 };
 
 // The real thing: QMessageBox, QInputDialog, QFileDialog, QDialog::exec.
@@ -47,17 +63,15 @@ public:
     explicit QtUi(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
 
-    void message(const QString& text) override;
-    void info(const QString& caption, const QString& text) override;
-    void warning(const QString& caption, const QString& text) override;
-    void error(const QString& caption, const QString& text) override;
-    QMessageBox::StandardButton ask(const QString& caption, const QString& text,
-                                    QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) override;
-    std::optional<QString> input(const QString& caption, const QString& prompt, const QString& initial) override;
-    std::optional<QString> openFile(const QString& caption, const QString& dir, const QString& filter) override;
-    std::optional<QString> saveFile(const QString& caption, const QString& proposed, const QString& filter,
-                                    const QString& defaultSuffix) override;
-    int exec(QDialog& dialog) override;
+protected:
+    void showBox(Box kind, const QString& caption, const QString& text) override;
+    QMessageBox::StandardButton showQuestion(const QString& caption, const QString& text,
+                                             QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) override;
+    std::optional<QString> showInput(const QString& caption, const QString& prompt, const QString& initial) override;
+    std::optional<QString> showOpenFile(const QString& caption, const QString& dir, const QString& filter) override;
+    std::optional<QString> showSaveFile(const QString& caption, const QString& proposed, const QString& filter,
+                                        const QString& defaultSuffix) override;
+    int run(QDialog& dialog) override;
 
 private:
     QWidget* parent_ = nullptr;

@@ -146,6 +146,12 @@ QByteArray toCp850(const QString& text) {
     return out;
 }
 
+int copiesTyped(const QString& typed, int fallback) {
+    bool ok = false;
+    const int n = typed.trimmed().toInt(&ok);
+    return ok && n <= kMaxCopies ? n : fallback;
+}
+
 QByteArray nalogBytes(const TNalogVirman& n, const QLocale& locale) {
     const QByteArray LF("\n");
     const QByteArray trasat = toCp850(n.trasat), bmesto = toCp850(n.bmesto), svrha = toCp850(n.svrha),

@@ -38,6 +38,11 @@ QString cyrillicToLatin(const QString& text);
 // anything else it lacks as '?'.
 QByteArray toCp850(const QString& text);
 
+// The number of copies typed into the copies prompt: a whole number up to 1000 (0 or less prints
+// no order); anything else, a larger number included, leaves `fallback`.
+constexpr int kMaxCopies = 1000;
+int copiesTyped(const QString& typed, int fallback);
+
 // The ESC/P bytes of one order, ending with a form feed. The amount is written in the given
 // locale's "#,##0.00".
 QByteArray nalogBytes(const TNalogVirman& n, const QLocale& locale = QLocale());

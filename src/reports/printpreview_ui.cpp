@@ -1,6 +1,7 @@
 #include "reports/printpreview_ui.h"
 
 #include "app/ui.h"
+#include "reports/nalog.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -23,7 +24,6 @@ namespace {
 constexpr int kWidth = 896;
 constexpr int kHeight = 662;
 constexpr int kTopBar = 40;
-constexpr int kMaxCopies = 1000;
 
 // The paper of a layout without margins.
 QPageLayout paperOnly(const QPageLayout& layout) {

@@ -3,6 +3,7 @@
 #include "app/cekovimodel.h"
 #include "app/pocetna.h"
 #include "app/specmodel.h"
+#include "app/ucitavanje.h"
 #include "dialogs/combos.h"
 #include "reports/engine.h"
 #include "reports/printpreview_ui.h"
@@ -41,10 +42,11 @@ public:
     struct Job {
         QString printer, title;
         QByteArray data;
+        bool waitWindow = false; // the wait window was up while the job went out
     };
     std::vector<Job> jobs;
     void printRaw(const QString& printer, const QString& title, const QByteArray& data) override {
-        jobs.push_back({printer, title, data});
+        jobs.push_back({printer, title, data, app::WaitWindowVisible()});
     }
 };
 
@@ -230,6 +232,19 @@ TEST(PrintCommands, AMissingTemplateIsNamedAndNothingIsPrinted) {
     EXPECT_TRUE(p.f.ui.last().text.contains(p.f.app.path("spec.html"))) << p.f.ui.last().text.toStdString();
     EXPECT_EQ(p.pdf.jobCount(), 0);
     EXPECT_EQ(p.f.ui.ofKind("exec").size(), 0u);
+
+    // The payment orders' template: its error box is not under the wait window of the command.
+    ASSERT_TRUE(QFile::remove(p.f.app.path("nalog_prenos.html")));
+    p.w.StampacVirTip->setCurrentIndex(1);
+    p.f.ui.clear();
+    p.f.ui.inputs.push_back(QStringLiteral("1"));
+    p.w.VirmaniStampajSve->trigger();
+    ASSERT_EQ(p.f.ui.ofKind("error").size(), 1u);
+    EXPECT_TRUE(p.f.ui.last().text.contains("nalog_prenos.html")) << p.f.ui.last().text.toStdString();
+    EXPECT_FALSE(p.f.ui.last().waitWindow);
+    EXPECT_FALSE(p.f.ui.last().hourglass);
+    EXPECT_FALSE(app::WaitWindowVisible());
+    EXPECT_EQ(p.pdf.jobCount(), 0);
 }
 
 TEST(PaymentOrders, DotMatrixCopiesPerOrderInTurn) {
@@ -245,14 +260,27 @@ TEST(PaymentOrders, DotMatrixCopiesPerOrderInTurn) {
         std::optional<QString> typed;
         size_t jobs;
     };
-    for (const Case& c : {Case{"2", 6}, Case{"0", 0}, Case{" 1 ", 3}, Case{"dva", 12}, Case{std::nullopt, 12}}) {
+    // Up to 1000 like the preview's copies; a larger number is no valid number.
+    for (const Case& c : {Case{"2", 6}, Case{"0", 0}, Case{"-1", 0}, Case{" 1 ", 3}, Case{"dva", 12},
+                          Case{std::nullopt, 12}, Case{"1000", 3000}, Case{"1001", 12}, Case{"2000", 12}}) {
+        SCOPED_TRACE(c.typed ? c.typed->toStdString() : "cancel");
         p.raw.jobs.clear();
         p.f.ui.clear();
         p.f.ui.inputs.push_back(c.typed);
         p.w.VirmaniStampajSve->trigger();
         ASSERT_EQ(p.f.ui.ofKind("input").size(), 1u);
-        EXPECT_EQ(p.f.ui.ofKind("input")[0].caption, "Broj kopija");
-        ASSERT_EQ(p.raw.jobs.size(), c.jobs) << (c.typed ? c.typed->toStdString() : "cancel");
+        const auto prompt = p.f.ui.ofKind("input")[0];
+        EXPECT_EQ(prompt.caption, "Broj kopija");
+        EXPECT_EQ(prompt.text, "Unesite broj kopija virmana:");
+        // The prompt is not under the wait window, and the arrow is back for it; the wait window
+        // is up again while the orders go out.
+        EXPECT_FALSE(prompt.waitWindow);
+        EXPECT_FALSE(prompt.hourglass);
+        ASSERT_EQ(p.raw.jobs.size(), c.jobs);
+        if (!p.raw.jobs.empty()) {
+            EXPECT_TRUE(p.raw.jobs.front().waitWindow);
+        }
+        EXPECT_FALSE(app::WaitWindowVisible());
     }
     // Three orders, two copies each: the first order twice, then the second, then the third.
     p.raw.jobs.clear();
@@ -277,6 +305,7 @@ TEST(PaymentOrders, LaserGoesThroughThePreviewWithTheChosenCopies) {
     p.answerPreview(true);
     p.w.VirmaniStampajSve->trigger();
     EXPECT_EQ(p.copies, 3);
+    EXPECT_FALSE(p.f.ui.ofKind("exec").at(0).waitWindow);
     ASSERT_EQ(p.pdf.jobCount(), 1);
     const QString text = p.printed();
     EXPECT_EQ(pdfPages(text), 3); // one page, three copies

@@ -1,23 +1,32 @@
 #include "scriptedui.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QStringList>
+
+#include "app/ucitavanje.h"
 
 namespace testing_support {
 
-namespace {
-ScriptedUi::Shown box(const char* kind, QMessageBox::Icon icon, const QString& caption, const QString& text) {
-    return {QString::fromLatin1(kind), app::captionOr(icon, caption), text, QMessageBox::Ok, icon};
+void ScriptedUi::record(Shown s) {
+    s.waitWindow = app::WaitWindowVisible();
+    const QCursor* c = QApplication::overrideCursor();
+    s.hourglass = c && c->shape() == Qt::WaitCursor;
+    shown.push_back(std::move(s));
 }
-} // namespace
 
-void ScriptedUi::message(const QString& t) { shown.push_back(box("message", QMessageBox::NoIcon, QString(), t)); }
-void ScriptedUi::info(const QString& c, const QString& t) { shown.push_back(box("info", QMessageBox::Information, c, t)); }
-void ScriptedUi::warning(const QString& c, const QString& t) { shown.push_back(box("warning", QMessageBox::Warning, c, t)); }
-void ScriptedUi::error(const QString& c, const QString& t) { shown.push_back(box("error", QMessageBox::Critical, c, t)); }
+void ScriptedUi::showBox(Box kind, const QString& caption, const QString& text) {
+    static const std::pair<const char*, QMessageBox::Icon> kinds[] = {{"message", QMessageBox::NoIcon},
+                                                                      {"info", QMessageBox::Information},
+                                                                      {"warning", QMessageBox::Warning},
+                                                                      {"error", QMessageBox::Critical}};
+    const auto& [name, icon] = kinds[static_cast<int>(kind)];
+    record({QString::fromLatin1(name), app::captionOr(icon, caption), text, QMessageBox::Ok, icon});
+}
 
-QMessageBox::StandardButton ScriptedUi::ask(const QString& caption, const QString& text,
-                                            QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) {
-    shown.push_back({"ask", app::captionOr(icon, caption), text, buttons, icon});
+QMessageBox::StandardButton ScriptedUi::showQuestion(const QString& caption, const QString& text,
+                                                     QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) {
+    record({"ask", app::captionOr(icon, caption), text, buttons, icon});
     if (answers.empty())
         return QMessageBox::No;
     const auto a = answers.front();
@@ -25,8 +34,8 @@ QMessageBox::StandardButton ScriptedUi::ask(const QString& caption, const QStrin
     return a;
 }
 
-std::optional<QString> ScriptedUi::input(const QString& caption, const QString& prompt, const QString&) {
-    shown.push_back({"input", caption, prompt});
+std::optional<QString> ScriptedUi::showInput(const QString& caption, const QString& prompt, const QString&) {
+    record({"input", caption, prompt});
     if (inputs.empty())
         return std::nullopt;
     auto v = inputs.front();
@@ -34,8 +43,8 @@ std::optional<QString> ScriptedUi::input(const QString& caption, const QString& 
     return v;
 }
 
-std::optional<QString> ScriptedUi::openFile(const QString& caption, const QString&, const QString&) {
-    shown.push_back({"open", caption, QString()});
+std::optional<QString> ScriptedUi::showOpenFile(const QString& caption, const QString&, const QString&) {
+    record({"open", caption, QString()});
     if (files.empty())
         return std::nullopt;
     auto v = files.front();
@@ -43,9 +52,9 @@ std::optional<QString> ScriptedUi::openFile(const QString& caption, const QStrin
     return v;
 }
 
-std::optional<QString> ScriptedUi::saveFile(const QString& caption, const QString& proposed, const QString& filter,
-                                            const QString& defaultSuffix) {
-    shown.push_back({"save", caption, QString()});
+std::optional<QString> ScriptedUi::showSaveFile(const QString& caption, const QString& proposed,
+                                                const QString& filter, const QString& defaultSuffix) {
+    record({"save", caption, QString()});
     saveProposed = proposed;
     saveFilter = filter;
     saveSuffix = defaultSuffix;
@@ -56,8 +65,8 @@ std::optional<QString> ScriptedUi::saveFile(const QString& caption, const QStrin
     return v;
 }
 
-int ScriptedUi::exec(QDialog& dialog) {
-    shown.push_back({"exec", dialog.windowTitle(), dialog.objectName()});
+int ScriptedUi::run(QDialog& dialog) {
+    record({"exec", dialog.windowTitle(), dialog.objectName()});
     if (dialogs.empty())
         return QDialog::Rejected;
     auto f = std::move(dialogs.front());

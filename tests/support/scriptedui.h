@@ -20,6 +20,8 @@ public:
         QString text;
         QMessageBox::StandardButtons buttons = QMessageBox::NoButton; // boxes: Ok, or the question's
         QMessageBox::Icon icon = QMessageBox::NoIcon;
+        // Whether the wait window was up, or the hourglass on, while it was shown.
+        bool waitWindow = false, hourglass = false;
     };
     std::vector<Shown> shown;
 
@@ -29,19 +31,8 @@ public:
     // Called with the dialog instead of running it; returns the result code.
     std::deque<std::function<int(QDialog&)>> dialogs;
 
-    void message(const QString& text) override;
-    void info(const QString& caption, const QString& text) override;
-    void warning(const QString& caption, const QString& text) override;
-    void error(const QString& caption, const QString& text) override;
-    QMessageBox::StandardButton ask(const QString& caption, const QString& text,
-                                    QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) override;
-    std::optional<QString> input(const QString& caption, const QString& prompt, const QString& initial) override;
-    std::optional<QString> openFile(const QString& caption, const QString& dir, const QString& filter) override;
-    std::optional<QString> saveFile(const QString& caption, const QString& proposed, const QString& filter,
-                                    const QString& defaultSuffix) override;
     // What the last save dialog was opened with.
     QString saveProposed, saveFilter, saveSuffix;
-    int exec(QDialog& dialog) override;
 
     // Texts of the shown messages of one kind ("" = every kind).
     QStringList texts(const QString& kind = QString()) const;
@@ -49,6 +40,19 @@ public:
     // The shown entries of one kind.
     std::vector<Shown> ofKind(const QString& kind) const;
     void clear() { shown.clear(); }
+
+protected:
+    void showBox(Box kind, const QString& caption, const QString& text) override;
+    QMessageBox::StandardButton showQuestion(const QString& caption, const QString& text,
+                                             QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) override;
+    std::optional<QString> showInput(const QString& caption, const QString& prompt, const QString& initial) override;
+    std::optional<QString> showOpenFile(const QString& caption, const QString& dir, const QString& filter) override;
+    std::optional<QString> showSaveFile(const QString& caption, const QString& proposed, const QString& filter,
+                                        const QString& defaultSuffix) override;
+    int run(QDialog& dialog) override;
+
+private:
+    void record(Shown s);
 };
 
 } // namespace testing_support

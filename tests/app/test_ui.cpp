@@ -1,0 +1,85 @@
+// The rules of the Ui service itself: the wait window steps aside for anything modal, and the
+// save dialog refuses a folder that does not exist.
+#include "app/savefiledialog.h"
+#include "app/ucitavanje.h"
+#include "support/scriptedui.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(WaitWindow, StepsAsideForEveryQuestionAndComesBack) {
+    QWidget main;
+    main.show();
+    app::Tucitavanje wait(&main);
+    testing_support::ScriptedUi ui;
+    {
+        app::WaitGuard guard(&wait);
+        ASSERT_TRUE(app::WaitWindowVisible());
+        ui.message("poruka");
+        ui.warning(QString(), "upozorenje");
+        ui.ask(QString(), "pitanje", QMessageBox::Yes | QMessageBox::No);
+        ui.input("Broj kopija", "Unesite broj kopija virmana:", "1");
+        ui.saveFile("Sačuvaj", "a.csv", "CSV (*.csv)", "csv");
+        QDialog d;
+        ui.exec(d);
+        for (const auto& s : ui.shown) {
+            EXPECT_FALSE(s.waitWindow) << s.kind.toStdString();
+            EXPECT_FALSE(s.hourglass) << s.kind.toStdString();
+        }
+        // Back, with the hourglass, once the question is answered.
+        EXPECT_TRUE(app::WaitWindowVisible());
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        {
+            // Nested pauses: the outer one brings the window back.
+            app::WaitPause outer;
+            {
+                app::WaitPause inner;
+                EXPECT_FALSE(app::WaitWindowVisible());
+            }
+            EXPECT_FALSE(app::WaitWindowVisible());
+        }
+        EXPECT_TRUE(app::WaitWindowVisible());
+    }
+    EXPECT_FALSE(app::WaitWindowVisible());
+    EXPECT_FALSE(wait.isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // Without a wait window nothing is hidden and nothing shown afterwards.
+    ui.clear();
+    ui.info(QString(), "gotovo");
+    EXPECT_FALSE(wait.isVisible());
+}
+
+TEST(SaveDialog, AFolderThatDoesNotExistIsRefusedAndTheDialogStaysOpen) {
+    QTemporaryDir tmp;
+    const QString missing = tmp.filePath("nema/izvoz.csv");
+    const QString good = tmp.filePath("izvoz.csv");
+    EXPECT_EQ(app::missingFolderText(good), QString());
+    EXPECT_EQ(app::missingFolderText(missing),
+              QStringLiteral("Folder „%1“ ne postoji.\r\nIzaberite postojeći folder.")
+                  .arg(QDir::toNativeSeparators(tmp.filePath("nema"))));
+
+    app::SaveFileDialog dlg(nullptr, "Sačuvaj izvoz", good, "CSV za Excel (*.csv)", "csv");
+    QStringList refused;
+    dlg.refuse = [&](const QString& text) { refused << text; };
+    dlg.show();
+    auto* name = dlg.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+
+    name->setText(missing);
+    dlg.accept();
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused[0].startsWith("Folder „")) << refused[0].toStdString();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+
+    name->setText(good);
+    dlg.accept();
+    EXPECT_EQ(refused.size(), 1);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.selectedFiles(), QStringList{good});
+}
