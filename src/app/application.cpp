@@ -1,13 +1,16 @@
 #include "app/application.h"
 
 #include "app/ui.h"
+#include "platform/platform.h"
 
 #include <QMessageBox>
 #include <exception>
 
 namespace app {
 
-KvartonApplication::KvartonApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+KvartonApplication::KvartonApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    QLocale::setDefault(platform::programLocale());
+}
 
 namespace {
 Ui* errorUi = nullptr;

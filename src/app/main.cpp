@@ -3,13 +3,11 @@
 #include "app/printers.h"
 #include "app/ui.h"
 
-#include <QLocale>
 #include <QScreen>
 
 int main(int argc, char** argv) {
     app::KvartonApplication a(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KVARTON"));
-    QLocale::setDefault(QLocale::system());
 
     const store::AppDir dir(QCoreApplication::applicationDirPath());
     app::QtUi ui;

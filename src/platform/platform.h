@@ -1,4 +1,5 @@
 #pragma once
+#include <QLocale>
 #include <QString>
 
 namespace platform {
@@ -14,6 +15,11 @@ QString GetWindowsName();
 
 // Name of the operating system from the text of an os-release file (PRETTY_NAME, else NAME).
 QString osReleaseName(const QString& osRelease);
+
+// The program's own locale, for month and day names and number formats: Serbian in Latin
+// script, Serbia, whatever the system's locale or its variant (Qt reads a plain "sr" as
+// Cyrillic).
+inline QLocale programLocale() { return QLocale(QLocale::Serbian, QLocale::LatinScript, QLocale::Serbia); }
 
 // "64-bit" or "32-bit", as this build really is.
 QString buildBitness();

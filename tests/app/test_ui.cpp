@@ -2,9 +2,11 @@
 // save dialog refuses a folder that does not exist.
 #include "app/savefiledialog.h"
 #include "app/ucitavanje.h"
+#include "platform/platform.h"
 #include "support/scriptedui.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -82,4 +84,19 @@ TEST(SaveDialog, AFolderThatDoesNotExistIsRefusedAndTheDialogStaysOpen) {
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.selectedFiles(), QStringList{good});
+}
+
+TEST(ProgramLocale, SerbianInLatinScriptWhateverTheSystemSays) {
+    // What Qt makes of a system locale "sr_RS" or "sr_RS@latin": Cyrillic.
+    ASSERT_EQ(QLocale(QStringLiteral("sr_RS")).script(), QLocale::CyrillicScript);
+    const QLocale before;
+    QLocale::setDefault(QLocale(QStringLiteral("sr_RS")));
+    QLocale::setDefault(platform::programLocale());
+    QCalendarWidget calendar; // as the calendar window makes it
+    const QLocale l = calendar.locale();
+    EXPECT_EQ(l.standaloneMonthName(12), "decembar");
+    EXPECT_EQ(l.dayName(1, QLocale::ShortFormat), "pon");
+    EXPECT_EQ(l.dayName(3, QLocale::ShortFormat), "sre");
+    EXPECT_EQ(l.toString(1234567.5, 'f', 2), "1.234.567,50");
+    QLocale::setDefault(before);
 }
