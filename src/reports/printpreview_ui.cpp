@@ -4,7 +4,9 @@
 #include "reports/nalog.h"
 
 #include <QEvent>
+#include <QGraphicsView>
 #include <QGuiApplication>
+#include <QScrollBar>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -121,12 +123,21 @@ void TPrintPreview::TrackBar1Change() {
     frPreview1->update();
 }
 
+// Zooming keeps the middle of the view where it was; a preview that opens shows the heading of
+// page 1 instead.
+void TPrintPreview::showTopOfFirstPage() {
+    frPreview1->setCurrentPage(1);
+    if (auto* view = frPreview1->findChild<QGraphicsView*>())
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->minimum());
+}
+
 void TPrintPreview::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (TrackBar1->value() != 100)
         TrackBar1->setValue(100); // also writes Label4
     else
         applyZoom();
+    showTopOfFirstPage();
 }
 
 bool TPrintPreview::eventFilter(QObject* watched, QEvent* event) {

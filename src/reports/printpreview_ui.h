@@ -42,6 +42,7 @@ protected:
 private:
     void paintPages(QPrinter* printer);
     void applyZoom();
+    void showTopOfFirstPage();
 
     const PreparedReport& m_report;
     std::unique_ptr<QPrinter> m_printer; // the preview's page geometry; never prints

@@ -4,6 +4,8 @@
 #include "support/scriptedui.h"
 
 #include <QApplication>
+#include <QGraphicsItem>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintPreviewWidget>
@@ -135,6 +137,26 @@ TEST(Preview, InitialStateAndZoom) {
 
     dlg.bip->click();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
+}
+
+TEST(Preview, OpensOnTheTopOfPageOne) {
+    const PreparedReport r = pages(3);
+    reports::TPrintPreview dlg(r, nullptr);
+    dlg.show();
+    QApplication::processEvents();
+    auto* view = dlg.frPreview1->findChild<QGraphicsView*>();
+    ASSERT_NE(view, nullptr);
+    // The top edge of page 1 (the first page item) lies inside the visible part of the view.
+    QGraphicsItem* first = nullptr;
+    for (QGraphicsItem* item : view->scene()->items())
+        if (!item->parentItem() && (!first || item->sceneBoundingRect().top() < first->sceneBoundingRect().top()))
+            first = item;
+    ASSERT_NE(first, nullptr);
+    const QRectF page = first->sceneBoundingRect();
+    const QRectF visible = view->mapToScene(view->viewport()->rect()).boundingRect();
+    EXPECT_GE(page.top(), visible.top()) << visible.top() << " " << page.top();
+    EXPECT_LT(page.top(), visible.top() + 60);
+    EXPECT_EQ(dlg.frPreview1->currentPage(), 1);
 }
 
 TEST(Preview, PrintsThePagesAndCopiesChosen) {
