@@ -333,6 +333,11 @@ std::unique_ptr<QTextDocument> layOut(const QString& html, const QSizeF& pageSiz
     doc->setUseDesignMetrics(true);
     doc->setDocumentMargin(0);
     doc->setDefaultFont(font);
+    // Lines break between words only: a date, an amount or an account number is one word, and a
+    // table column is made at least as wide as its widest word instead of cutting it.
+    QTextOption wrap = doc->defaultTextOption();
+    wrap.setWrapMode(QTextOption::WordWrap);
+    doc->setDefaultTextOption(wrap);
     doc->setPageSize(pageSize);
     doc->setHtml(html);
     dropLeadingPageBreak(*doc);
@@ -514,12 +519,28 @@ PreparedReport PreparedReport::prepare(const QString& html, const QPageLayout& l
     r.m_dpi = layoutDpi();
 
     const QRectF content = r.m_layout.paintRect(QPageLayout::Millimeter);
-    const Slicer slicer(splitBody(html), QSizeF(r.toLayout(content.width()), r.toLayout(content.height())));
-    const int tokenCount = slicer.tokenCount();
+    const QSizeF page(r.toLayout(content.width()), r.toLayout(content.height()));
     std::vector<Slice> slices;
-    Cursor at;
-    while (at.next < tokenCount)
-        slicer.step(at, slices);
+    auto layOutAll = [&](double scale) {
+        slices.clear();
+        const Slicer slicer(splitBody(html), page / scale);
+        const int tokenCount = slicer.tokenCount();
+        Cursor at;
+        while (at.next < tokenCount)
+            slicer.step(at, slices);
+        double widest = 0;
+        for (const Slice& s : slices)
+            widest = std::max(widest, s.doc->documentLayout()->documentSize().width());
+        return widest;
+    };
+    // Words are never broken, so a table of many columns on narrow paper (A5) may need more
+    // than the paper's width: then the document is laid out on a page that much larger and
+    // painted smaller, so that every value stays whole and on the paper.
+    double widest = layOutAll(1);
+    for (int attempt = 0; attempt < 3 && widest > page.width() / r.m_scale + 0.5; ++attempt) {
+        r.m_scale = page.width() / widest;
+        widest = layOutAll(r.m_scale);
+    }
 
     for (Slice& s : slices) {
         const int piece = static_cast<int>(r.m_pieces.size());
@@ -547,6 +568,7 @@ void PreparedReport::paintPage(QPainter& painter, int index0) const {
     painter.save();
     painter.scale(sx, sy);
     painter.translate(toLayout(margins.left()), toLayout(margins.top()));
+    painter.scale(m_scale, m_scale);
     const QRectF view(0, ref.page * pageSize.height(), pageSize.width(), pageSize.height());
     painter.setClipRect(QRectF(QPointF(0, 0), pageSize));
     painter.translate(0, -view.top());

@@ -69,6 +69,7 @@ private:
     QString m_title;
     double m_dpi = 96; // layout units per inch
     double toLayout(double mm) const { return mm * m_dpi / 25.4; } // millimetres to layout units
+    double m_scale = 1; // below 1 when the content was laid out wider than the paper, to fit it
     std::vector<std::unique_ptr<QTextDocument>> m_pieces;
     std::vector<PageRef> m_pages;
 };

@@ -4,6 +4,8 @@
 #include "support/scriptedui.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QPageLayout>
 #include <QGraphicsItem>
 #include <QGraphicsView>
 #include <QLabel>
@@ -65,9 +67,10 @@ Data list(std::initializer_list<Data> rows) {
 }
 
 // Renders a template of the program, prints every page into a PDF and returns its text.
-QString printTemplate(const char* name, const Data& ctx, int* pageCount = nullptr) {
+QString printTemplate(const char* name, const Data& ctx, int* pageCount = nullptr,
+                      const QPageLayout& layout = reports::defaultPageLayout()) {
     const QString html = reports::renderTemplate(QStringLiteral(KVARTON_TEMPLATES_DIR "/") + name, ctx);
-    const PreparedReport r = PreparedReport::prepare(html);
+    const PreparedReport r = PreparedReport::prepare(html, layout);
     if (pageCount)
         *pageCount = r.pageCount();
     QTemporaryDir dir;
@@ -328,3 +331,57 @@ TEST(Template, ChequeListRepeatsItsHeader) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
 }
 
+
+TEST(Template, ValuesStayWholeOnA4AndA5) {
+    // The longest real values: names of 60 letters, amounts to 99.999.999,99, 20-character
+    // accounts, 12-digit serial numbers. A date, an amount, an account or a serial number never
+    // breaks inside itself, however long the names beside it.
+    std::string name;
+    while (name.size() < 60)
+        name += "Wwwwwwwwww "; // words of ten letters, as names have
+    const std::vector<std::pair<const char*, const char*>> whole = {
+        {"datum", "05.03.2026."},         {"dospece", "06.03.2026."},       {"d_prijema", "07.03.2026."},
+        {"d_dospeca", "08.03.2026."},     {"danas", "09.03.2026."},         {"datum_povrata", "10.03.2026."},
+        {"vrednost", "99.999.999,99"},    {"iznos", "88.888.888,88"},       {"ukupno", "77.777.777,77"},
+        {"ukupno_vrednost", "66.666.666,66"}, {"ukupno_iznos", "55.555.555,55"}, {"troskovi", "44.444.444,44"},
+        {"ukupno_troskovi", "33.333.333,33"}, {"br_rn", "160-0000000012345-67"}, {"bbr_rn", "205-0000000000001-11"},
+        {"pm_br_rn", "170-0000000000002-22"}, {"ser_br", "123456789012"},
+    };
+    Data r;
+    for (const char* key : {"firma", "naziv", "trasat", "pm_banka", "banka", "jedinica", "razlog", "fadresa",
+                            "adresa", "mesto", "bmesto", "pm_mesto", "svrha", "naslov", "Memo7", "Memo16"})
+        r.set(key, name);
+    for (const auto& [key, value] : whole)
+        r.set(key, value);
+    for (const char* key : {"br", "rb", "BrojC", "broj_cekova", "kol", "ukupno_kol", "broj_specifikacija",
+                            "ukupno_cekova", "br_spec", "id"})
+        r.set(key, "9999");
+    for (const char* key : {"oznaka", "OZNAKA", "sifra", "valuta", "realizovano", "vracen"})
+        r.set(key, "P0001");
+    Data inner = r;
+    Data ctx = r;
+    Data outer = r;
+    outer.set("frDBDataSet2", list({inner, inner}));
+    for (const char* key : {"frDBDataSet1", "frDBDataSetNalog"})
+        ctx.set(key, list({outer, outer}));
+    ctx.set("frDBDataSet2", list({inner, inner}));
+    ctx.set("poziv_o", Data::type::bool_true);
+
+    for (const char* tpl : {"spec.html", "zbirna-spec.html", "nalog_prenos.html", "zbirna-spec-po-jedinicama.html",
+                            "spec-cekova-lista.html", "vraceni-cekovi.html"}) {
+        QFile f(QStringLiteral(KVARTON_TEMPLATES_DIR "/") + tpl);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString source = QString::fromUtf8(f.readAll());
+        for (const QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::A5}) {
+            QPageLayout layout = reports::defaultPageLayout();
+            layout.setPageSize(QPageSize(paper));
+            const QString text = printTemplate(tpl, ctx, nullptr, layout);
+            for (const auto& [key, value] : whole) {
+                if (!source.contains(QStringLiteral("{{%1}}").arg(QLatin1String(key))))
+                    continue;
+                EXPECT_TRUE(text.contains(QLatin1String(value)))
+                    << tpl << (paper == QPageSize::A4 ? " A4 " : " A5 ") << key << " " << value;
+            }
+        }
+    }
+}
