@@ -243,8 +243,12 @@ void TPocetna::buildSpecPage() {
     connect(ListaSpecifikacija, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(ListaSpecifikacija->viewport()->mapToGlobal(pos)); });
 
-    connect(ListaSpecifikacija->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            guarded([this] { ListaSpecifikacijaSelectionChange(); }));
+    // The status follows every change of the selection, also those the list makes after the mouse
+    // button is released (a click on its empty part clears the selection only then).
+    connect(ListaSpecifikacija->selectionModel(), &QItemSelectionModel::selectionChanged, this, guarded([this] {
+                ListaSpecifikacijaSelectionChange();
+                ShowSpecSelectionSummary();
+            }));
     connect(BitBtn13, &QPushButton::clicked, this, guarded([this] { BitBtn13Click(); }));
     connect(BitBtn14, &QPushButton::clicked, this, guarded([this] { BitBtn14Click(); }));
     connect(BitBtn18, &QPushButton::clicked, this, guarded([this] { BitBtn18Click(); }));

@@ -101,6 +101,21 @@ TEST(SpecPage, ARunFillsTheListAndTheFirstRowShowsItsCheques) {
     p.select(p.w.ListaSpecifikacija, {1});
     EXPECT_EQ(cm->rowCount(), 1);
 
+    // A click on the empty part of the list clears the selection, and the status follows it.
+    p.w.resize(840, 600);
+    p.w.show();
+    QApplication::processEvents();
+    p.select(p.w.ListaSpecifikacija, {0, 1});
+    QTest::mouseRelease(p.w.ListaSpecifikacija->viewport(), Qt::LeftButton);
+    EXPECT_TRUE(p.w.StatusSpecPanel->text().startsWith("Broj selektovanih specifikacija = [2/2]"));
+    QWidget* viewport = p.w.ListaSpecifikacija->viewport();
+    const QPoint empty(viewport->width() / 2, viewport->height() - 3);
+    ASSERT_FALSE(p.w.ListaSpecifikacija->indexAt(empty).isValid());
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, empty);
+    EXPECT_TRUE(p.w.ListaSpecifikacija->selectionModel()->selectedRows().isEmpty());
+    EXPECT_EQ(p.w.StatusSpecPanel->text(),
+              "Broj selektovanih specifikacija = [0/2]       vrednost = [ 0.00 / 1,750.50 rsd ]");
+
     // Enter does nothing on either list.
     p.f.ui.clear();
     QTest::keyClick(p.w.ListaSpecifikacija, Qt::Key_Return);
