@@ -1,5 +1,6 @@
 // The Wings transfer text, byte for byte.
 #include "exchange/wings.h"
+#include "platform/platform.h"
 #include "support/fixture.h"
 #include "support/seed.h"
 
@@ -30,13 +31,13 @@ TEST(Wings, TwoSpecificationsOfThreeAndTwoChequesMatchTheReference) {
     QFile ref(QStringLiteral(QT_TESTCASE_SOURCEDIR "/data/wings-dve-specifikacije.txt"));
     ASSERT_TRUE(ref.open(QIODevice::ReadOnly));
     const QByteArray expected = ref.readAll();
-    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::Serbian, QLocale::LatinScript, QLocale::Serbia)}) {
-        QLocale::setDefault(locale); // the amounts carry a point whatever the locale
-        const QByteArray text = exchange::wingsTransfer(db, {a, b}).toUtf8();
-        EXPECT_EQ(text.count("\r\n"), 5 * 56);
-        EXPECT_EQ(text, expected) << locale.name().toStdString();
-    }
+    // Under the program's own locale, whose decimal separator is a comma and whose digits are
+    // grouped: the amounts still carry a point and no grouping.
+    QLocale::setDefault(platform::programLocale());
+    const QByteArray text = exchange::wingsTransfer(db, {a, b}).toUtf8();
     QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(text.count("\r\n"), 5 * 56);
+    EXPECT_EQ(text, expected);
     EXPECT_EQ(exchange::wingsTransfer(db, {}), QString());
 }
 

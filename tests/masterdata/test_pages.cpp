@@ -15,6 +15,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QToolButton>
+#include <QHeaderView>
 #include <QTreeWidget>
 #include <SQLiteCpp/Statement.h>
 #include <functional>
@@ -148,6 +149,9 @@ TEST(FirmPage, DeleteFirm) {
     // Answer No: nothing written, no backup.
     select(w.ListaFirme, 1);
     EXPECT_EQ(w.ListaJedinice->topLevelItemCount(), 2); // selecting the firm loaded its units
+    EXPECT_TRUE(w.ListaJedinice->isColumnHidden(5));
+    EXPECT_EQ(w.ListaJedinice->header()->sectionSize(5), 0);
+    EXPECT_TRUE(w.ListaJedinice->header()->isSectionHidden(5));
     w.BitBtn2Click();
     EXPECT_EQ(f.ui.last().kind, QStringLiteral("ask"));
     EXPECT_EQ(f.ui.last().caption, QStringLiteral("Provera"));

@@ -8,6 +8,7 @@
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <QtCharts/QBarSet>
@@ -153,10 +154,20 @@ TEST(DashboardPage, ExportsThroughTheSaveDialog) {
         // Cancelled: nothing written, nothing said.
         s.ui.clear();
         s.ui.files.push_back(std::nullopt);
+        // The proposed name carries the moment of the command, "yyyymmdd-hhnn".
+        const QDateTime before = QDateTime::currentDateTime();
         c.run();
+        const QDateTime after = QDateTime::currentDateTime();
         EXPECT_EQ(s.ui.texts("info"), QStringList());
-        EXPECT_TRUE(s.ui.saveProposed.startsWith(s.app.dir().dir() + "/" + c.prefix)) << s.ui.saveProposed.toStdString();
-        EXPECT_TRUE(s.ui.saveProposed.endsWith("." + c.suffix));
+        const QRegularExpression name(QRegularExpression::anchoredPattern(
+            QRegularExpression::escape(s.app.dir().dir() + "/" + c.prefix) + "([0-9]{8}-[0-9]{4})\\." + c.suffix));
+        const QRegularExpressionMatch m = name.match(s.ui.saveProposed);
+        ASSERT_TRUE(m.hasMatch()) << s.ui.saveProposed.toStdString();
+        const QDateTime stamp = QDateTime::fromString(m.captured(1), QStringLiteral("yyyyMMdd-HHmm"));
+        ASSERT_TRUE(stamp.isValid()) << m.captured(1).toStdString();
+        const QTime b = before.time(), a = after.time();
+        EXPECT_GE(stamp, QDateTime(before.date(), QTime(b.hour(), b.minute())));
+        EXPECT_LE(stamp, QDateTime(after.date(), QTime(a.hour(), a.minute())));
         EXPECT_EQ(s.ui.saveFilter, c.filter);
         EXPECT_EQ(s.ui.saveSuffix, c.suffix);
         EXPECT_EQ(s.ui.ofKind("save").front().caption, "Sačuvaj izvoz");
@@ -177,4 +188,17 @@ TEST(DashboardPage, ExportsThroughTheSaveDialog) {
         EXPECT_TRUE(s.ui.last().text.contains(" nije moguće sačuvati:\r\n")) << s.ui.last().text.toStdString();
         EXPECT_FALSE(QFileInfo::exists(nowhere));
     }
+
+    // A text longer than an Excel cell holds: the workbook is saved, and the message says it was cut.
+    {
+        store::Database db(s.app.dir().database());
+        db.conn().exec("update cekovi set ser_br=replace(hex(zeroblob(20000)),'0','7')");
+    }
+    const QString path = out.path("dugacko.xlsx");
+    s.ui.files.push_back(path);
+    s.w->DashExportXLSXClick();
+    EXPECT_EQ(s.ui.last().kind, "info");
+    EXPECT_EQ(s.ui.last().text, "Excel fajl je sačuvan u:\r\n" + path +
+                                    "\r\n\r\nNeki tekstovi su duži od 32.767 znakova, koliko Excel prima u jednoj "
+                                    "ćeliji, pa su u fajlu skraćeni.");
 }

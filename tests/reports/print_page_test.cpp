@@ -122,39 +122,49 @@ TEST(PrintCommands, PreconditionsWarnAndPrintNothing) {
     Page p;
     p.spec(1, p.pm, 100);
     struct Case {
-        std::optional<int> firmPm; // nullopt: no firm; 0: a firm, no collecting bank
+        bool firm;      // a firm chosen in the filter
+        bool prijemno;  // a collecting bank chosen
         QAction* app::TPocetna::*action;
         const char* warning;
     };
+    const char* const summary = "U koliko želite zbirnu specifikaciju, morate izabrati firmu i prijemnu mesto (banku)!";
     const Case cases[] = {
-        {std::nullopt, &app::TPocetna::SpecStampajSelekt,
-         "U koliko želte štampati specifikacije, morate izabrati firmu!"},
-        {std::nullopt, &app::TPocetna::ZbirnaStampajSve,
-         "U koliko želite zbirnu specifikaciju, morate izabrati firmu i prijemnu mesto (banku)!"},
-        {0, &app::TPocetna::ZbirnaStampajSelekt,
-         "U koliko želite zbirnu specifikaciju, morate izabrati firmu i prijemnu mesto (banku)!"},
-        {std::nullopt, &app::TPocetna::RekapStampajSelekt,
+        {false, true, &app::TPocetna::SpecStampajSelekt, "U koliko želte štampati specifikacije, morate izabrati firmu!"},
+        {false, true, &app::TPocetna::ZbirnaStampajSve, summary}, // a bank, but no firm
+        {true, false, &app::TPocetna::ZbirnaStampajSelekt, summary}, // a firm, but no bank
+        {false, false, &app::TPocetna::ZbirnaStampajSelekt, summary},
+        {false, true, &app::TPocetna::RekapStampajSelekt,
          "U koliko želite rekapitulaciju po jedinicama, morate izabrati firmu!"},
-        {std::nullopt, &app::TPocetna::VirmaniStampajSve, "U koliko želte štampati virmane, morate izabrati firmu!"},
+        {false, true, &app::TPocetna::VirmaniStampajSve, "U koliko želte štampati virmane, morate izabrati firmu!"},
     };
     for (const Case& c : cases) {
-        p.specPage(c.firmPm ? std::optional<int>() : std::nullopt);
-        if (!c.firmPm)
+        SCOPED_TRACE(c.warning);
+        p.specPage(c.prijemno ? std::optional<int>(p.pm) : std::nullopt);
+        if (!c.firm)
             p.w.cbFirmaSpec->setCurrentIndex(0);
+        ASSERT_EQ(p.w.cbFirmaSpec->currentIndex() > 0, c.firm);
+        ASSERT_EQ(p.w.cbBankePM->currentIndex() > 0, c.prijemno);
         p.f.ui.clear();
         (p.w.*c.action)->trigger();
-        ASSERT_EQ(p.f.ui.shown.size(), 1u) << c.warning;
+        ASSERT_EQ(p.f.ui.shown.size(), 1u);
         EXPECT_EQ(p.f.ui.last().kind, "warning");
         EXPECT_EQ(p.f.ui.last().text, c.warning);
     }
     p.chequePage(false);
-    for (QAction* a : {p.w.CekListaSve, p.w.RekapCekSelekt}) {
+    const std::pair<QAction*, const char*> chequeCases[] = {
+        {p.w.CekListaSve, "U koliko želite specifikaciju čekova, morate izabrati firmu!"},
+        {p.w.CekListaSelekt, "U koliko želite specifikaciju čekova, morate izabrati firmu!"},
+        {p.w.RekapCekSelekt, "U koliko želite rekapitulaciju po jedinicama, morate izabrati firmu!"},
+        {p.w.RekapCekSve, "U koliko želite rekapitulaciju po jedinicama, morate izabrati firmu!"},
+    };
+    for (const auto& [action, warning] : chequeCases) {
+        SCOPED_TRACE(warning);
         p.f.ui.clear();
-        a->trigger();
+        action->trigger();
         ASSERT_EQ(p.f.ui.shown.size(), 1u);
         EXPECT_EQ(p.f.ui.last().kind, "warning");
+        EXPECT_EQ(p.f.ui.last().text, warning);
     }
-    EXPECT_EQ(p.f.ui.last().text, "U koliko želite rekapitulaciju po jedinicama, morate izabrati firmu!");
     EXPECT_EQ(p.pdf.jobCount(), 0);
     EXPECT_TRUE(p.raw.jobs.empty());
 }
