@@ -21,6 +21,7 @@
 #include "app/ui.h"
 #include "dialogs/addcek.h"
 #include "dialogs/combos.h"
+#include "platform/platform.h"
 #include "register/cekovi.h"
 #include "store/backup.h"
 #include "store/dates.h"
@@ -35,6 +36,7 @@
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTableView>
@@ -85,6 +87,7 @@ int run(int argc, char** argv) {
     qInstallMessageHandler(quietRaise);
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KVARTON"));
+    QLocale::setDefault(platform::programLocale()); // as the program runs
 
     bench::RegisterSize size;
     if (argc > 1)

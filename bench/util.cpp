@@ -17,7 +17,7 @@
 
 namespace bench {
 
-int BenchUi::exec(QDialog& d) {
+int BenchUi::run(QDialog& d) {
     auto* dlg = qobject_cast<dialogs::TAddCek*>(&d);
     if (!dlg)
         return onDialog ? onDialog(d) : QDialog::Rejected;

@@ -20,24 +20,26 @@ namespace bench {
 // confirmed with its OK button, as a person would; any other dialog goes to onDialog.
 class BenchUi : public app::Ui {
 public:
-    void message(const QString&) override {}
-    void info(const QString&, const QString&) override {}
-    void warning(const QString&, const QString& text) override { errors << text; }
-    void error(const QString&, const QString& text) override { errors << text; }
-    QMessageBox::StandardButton ask(const QString&, const QString&, QMessageBox::StandardButtons,
-                                    QMessageBox::Icon) override {
-        return QMessageBox::Yes;
-    }
-    std::optional<QString> input(const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QString> openFile(const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QString> saveFile(const QString&, const QString&, const QString&, const QString&) override {
-        return {};
-    }
-    int exec(QDialog& d) override;
     QStringList errors;
     int entered = 0;
     QString lastSerial;
     std::function<int(QDialog&)> onDialog;
+
+protected:
+    void showBox(Box kind, const QString&, const QString& text) override {
+        if (kind == Box::Warning || kind == Box::Error)
+            errors << text;
+    }
+    QMessageBox::StandardButton showQuestion(const QString&, const QString&, QMessageBox::StandardButtons,
+                                             QMessageBox::Icon) override {
+        return QMessageBox::Yes;
+    }
+    std::optional<QString> showInput(const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<QString> showOpenFile(const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<QString> showSaveFile(const QString&, const QString&, const QString&, const QString&) override {
+        return {};
+    }
+    int run(QDialog& d) override;
 };
 
 class NoPrinters : public app::Printers {

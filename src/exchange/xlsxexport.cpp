@@ -8,9 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QTemporaryFile>
-#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -36,14 +34,49 @@ void check(lxw_error err) {
 // text is handed on as it is.
 constexpr qsizetype kExcelCellMax = 32767;
 
+// Whether the bytes are well-formed UTF-8 (no overlong form, no surrogate, nothing above
+// U+10FFFF), and how many UTF-16 units, as Excel counts characters, they make.
+bool wellFormedUtf8(const std::string& s, qsizetype& units) {
+    units = 0;
+    const size_t n = s.size();
+    for (size_t i = 0; i < n;) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            ++i;
+            ++units;
+            continue;
+        }
+        size_t len;
+        char32_t cp;
+        if (c >= 0xC2 && c <= 0xDF)
+            len = 2, cp = c & 0x1F;
+        else if (c >= 0xE0 && c <= 0xEF)
+            len = 3, cp = c & 0x0F;
+        else if (c >= 0xF0 && c <= 0xF4)
+            len = 4, cp = c & 0x07;
+        else
+            return false;
+        if (n - i < len)
+            return false;
+        for (size_t k = 1; k < len; ++k) {
+            const auto b = static_cast<unsigned char>(s[i + k]);
+            if ((b & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+            (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+            return false;
+        units += len == 4 ? 2 : 1;
+        i += len;
+    }
+    return true;
+}
+
 const char* cellText(const std::string& utf8, std::string& buffer, bool& cut) {
-    if (utf8.size() <= static_cast<size_t>(kExcelCellMax) &&
-        std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    if (qsizetype units = 0; wellFormedUtf8(utf8, units) && units <= kExcelCellMax)
         return utf8.c_str();
-    QStringDecoder decode(QStringDecoder::Utf8);
-    QString text = decode(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())));
-    if (!decode.hasError() && text.size() <= kExcelCellMax)
-        return utf8.c_str();
+    QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); // U+FFFD for bad bytes
     if (text.size() > kExcelCellMax) {
         qsizetype n = kExcelCellMax; // in UTF-16 units, as Excel counts; a pair is never split
         if (text.at(n - 1).isHighSurrogate())

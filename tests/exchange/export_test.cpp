@@ -349,14 +349,20 @@ TEST(ExportXlsx, TypedCellsReadBackByOpenpyxl) {
 }
 
 TEST(ExportXlsx, BrokenAndOverlongTextsStillMakeAWorkbookExcelOpens) {
+    const auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += s;
+        return out;
+    };
     TempApp app;
     store::Database db(app.dir().database());
     const int firm = seedFirm(db, "Firma");
     const int bank = seedBank(db, "Banka");
     const int c = seedCheque(db, {.idFirme = firm, .idBanke = bank, .dospece = QDate(2024, 3, 15)});
-    // Left by another program: invalid bytes, a control byte, texts over a cell's 32,767 characters
+    // Left by another program: invalid bytes of every kind, a control byte, texts over a cell's 32,767 characters
     // (one of two-byte letters, one that would end inside a surrogate pair).
-    db.conn().exec("update firme set naziv=CAST(X'4DC328FF6B2001' AS TEXT)");
+    db.conn().exec("update firme set naziv=CAST(X'4DC328FF6B2001C080EDA080F4908080E282' AS TEXT)");
     db.conn().exec("update cekovi set ser_br=substr(replace(hex(zeroblob(20000)),'0','š'),1,40000), "
                    "br_rn=CAST(X'" + std::string(32766 * 2, '6') /* 'f' */ + "F09F9880' AS TEXT) where id=" +
                    std::to_string(c));
@@ -374,7 +380,8 @@ TEST(ExportXlsx, BrokenAndOverlongTextsStillMakeAWorkbookExcelOpens) {
                               path});
     ASSERT_EQ(r.exitCode, 0) << r.out.toStdString();
     // The control byte is written in the format's escape, which openpyxl leaves as it is.
-    EXPECT_EQ(r.out.toStdString(), "'M\\ufffd(\\ufffdk _x0001_'\n"
+    // Then an overlong form, a surrogate, a code above U+10FFFF and a cut sequence: U+FFFD per byte.
+    EXPECT_EQ(r.out.toStdString(), "'M\\ufffd(\\ufffdk _x0001_" + repeat("\\ufffd", 11) + "'\n"
                                    "32767 {'š'}\n"
                                    "32766 {'f'}\n"
                                    "Izvezeno: 06.05.2024. 07:08\n");
