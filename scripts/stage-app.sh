@@ -6,6 +6,7 @@ build="$1"; app="$2"
 mkdir -p "$app"
 cp -f "$build/kvarton" "$app/kvarton"
 cp -f "$build/help.pdf" "$app/help.pdf"
+cp -f "$build/kvarton_sr.qm" "$app/kvarton_sr.qm"
 # A template the firm has adapted is kept beside the new one as <name>.sacuvan-<date>.
 stamp="$(date +%Y%m%d-%H%M%S)"
 for t in templates/*.html; do

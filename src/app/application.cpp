@@ -4,12 +4,22 @@
 #include "platform/platform.h"
 
 #include <QMessageBox>
+#include <QTranslator>
 #include <exception>
 
 namespace app {
 
 KvartonApplication::KvartonApplication(int& argc, char** argv) : QApplication(argc, argv) {
     QLocale::setDefault(platform::programLocale());
+}
+
+QTranslator* installQtTranslation(const QString& qmFile) {
+    auto* translator = new QTranslator(qApp);
+    if (!translator->load(qmFile) || !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return nullptr;
+    }
+    return translator;
 }
 
 namespace {

@@ -11,6 +11,11 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
+// Installs the Serbian translation of Qt's own texts (standard buttons, file dialogs, context
+// menus) from the given .qm file; none when it cannot be read (the texts stay English). The
+// translator belongs to the application.
+class QTranslator* installQtTranslation(const QString& qmFile);
+
 class Ui;
 
 // The general error box: caption "Greška", the error's own message. It goes through the Ui

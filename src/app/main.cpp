@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("KVARTON"));
 
     const store::AppDir dir(QCoreApplication::applicationDirPath());
+    app::installQtTranslation(dir.qtTranslation());
     app::QtUi ui;
     app::SystemPrinters printers;
     app::TPocetna w(dir, ui, printers);

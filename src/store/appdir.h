@@ -17,6 +17,7 @@ public:
     QString options() const { return file(QStringLiteral("Opcije.ini")); }
     QString backups() const { return file(QStringLiteral("backups")); }
     QString help() const { return file(QStringLiteral("help.pdf")); }
+    QString qtTranslation() const { return file(QStringLiteral("kvarton_sr.qm")); }
 
 private:
     QString dir_;

@@ -1,5 +1,6 @@
 // The rules of the Ui service itself: the wait window steps aside for anything modal, and the
 // save dialog refuses a folder that does not exist.
+#include "app/application.h"
 #include "app/savefiledialog.h"
 #include "app/ucitavanje.h"
 #include "platform/platform.h"
@@ -7,6 +8,11 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTranslator>
 #include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -99,4 +105,41 @@ TEST(ProgramLocale, SerbianInLatinScriptWhateverTheSystemSays) {
     EXPECT_EQ(l.dayName(3, QLocale::ShortFormat), "sre");
     EXPECT_EQ(l.toString(1234567.5, 'f', 2), "1.234.567,50");
     QLocale::setDefault(before);
+}
+
+TEST(QtTexts, StandardButtonsDialogsAndMenusReadInSerbian) {
+    std::unique_ptr<QTranslator> translator(app::installQtTranslation(QStringLiteral(KVARTON_TRANSLATION)));
+    ASSERT_NE(translator, nullptr);
+
+    QMessageBox box(QMessageBox::Warning, "Provera", "Obrisati?", QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text(), "&Da");
+    EXPECT_EQ(box.button(QMessageBox::No)->text(), "&Ne");
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Ok)->text(), "U redu");
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), "Otkaži");
+
+    QTemporaryDir tmp;
+    app::SaveFileDialog dlg(nullptr, "Sačuvaj izvoz", tmp.filePath("a.csv"), "CSV za Excel (*.csv)", "csv");
+    const std::pair<const char*, const char*> labels[] = {
+        {"lookInLabel", "Traži u:"}, {"fileNameLabel", "&Naziv fajla:"}, {"fileTypeLabel", "Vrsta fajlova:"}};
+    for (const auto& [name, text] : labels) {
+        auto* label = dlg.findChild<QLabel*>(QString::fromLatin1(name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->text(), QString::fromUtf8(text));
+    }
+    auto* box2 = dlg.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    ASSERT_NE(box2, nullptr);
+    EXPECT_EQ(box2->button(QDialogButtonBox::Save)->text(), "&Sačuvaj");
+    EXPECT_EQ(box2->button(QDialogButtonBox::Cancel)->text(), "Otkaži");
+    // The question before a file is replaced.
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?"),
+              "%1 već postoji.\nDa li želite da ga zamenite?");
+
+    QLineEdit edit("tekst");
+    std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QStringList items;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator())
+            items << a->text().section(QLatin1Char('\t'), 0, 0);
+    EXPECT_EQ(items, (QStringList{"&Opozovi", "&Ponovi", "Ise&ci", "&Kopiraj", "&Nalepi", "Obriši", "Izaberi sve"}));
 }
