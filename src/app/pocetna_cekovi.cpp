@@ -43,15 +43,6 @@ void setHint(QWidget* w, const QString& hint) {
     w->setStatusTip(hint);
 }
 
-QDateEdit* filterDate(QWidget* parent, const char* name, const QDate& value) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy."));
-    d->setDate(value);
-    return d;
-}
-
 QLabel* label(QWidget* parent, const QString& text, int x, int y, int w = 110) {
     auto* l = new QLabel(text, parent);
     l->setGeometry(x, y, w, 21);
@@ -94,16 +85,16 @@ void TPocetna::buildCekoviPage() {
     cbJedinica->setEnabled(false);
 
     label(g, QStringLiteral("Datum prijema od:"), 356, 21);
-    dpOD = filterDate(g, "dpOD", QDate(2018, 1, 1));
+    dpOD = dialogs::datePicker(g, "dpOD", QDate(2018, 1, 1));
     dpOD->setGeometry(466, 20, 100, 23);
     label(g, QStringLiteral("do"), 570, 21, 20);
-    dpDO = filterDate(g, "dpDO", QDate(today.year(), 12, 31));
+    dpDO = dialogs::datePicker(g, "dpDO", QDate(today.year(), 12, 31));
     dpDO->setGeometry(590, 20, 100, 23);
     label(g, QStringLiteral("Datum dospeća od:"), 356, 49);
-    ddOD = filterDate(g, "ddOD", QDate(today.year(), 1, 1));
+    ddOD = dialogs::datePicker(g, "ddOD", QDate(today.year(), 1, 1));
     ddOD->setGeometry(466, 48, 100, 23);
     label(g, QStringLiteral("do"), 570, 49, 20);
-    ddDO = filterDate(g, "ddDO", today);
+    ddDO = dialogs::datePicker(g, "ddDO", today);
     ddDO->setGeometry(590, 48, 100, 23);
 
     label(g, QStringLiteral("Ser.broj:"), 356, 77, 60);

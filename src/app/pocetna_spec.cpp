@@ -87,14 +87,6 @@ std::vector<ChequeListModel::Column> specChequeColumns() {
     };
 }
 
-QDateEdit* dateFilter(QWidget* parent, const char* name, const QDate& date) {
-    auto* d = new QDateEdit(date, parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy."));
-    return d;
-}
-
 } // namespace
 
 void TPocetna::buildSpecPage() {
@@ -113,8 +105,8 @@ void TPocetna::buildSpecPage() {
     SpeedButton8 = searchButton(group, "SpeedButton8");
     SpeedButton9 = searchButton(group, "SpeedButton9");
     const int year = QDate::currentDate().year();
-    dODSpec = dateFilter(group, "dODSpec", QDate(year, 1, 1));
-    dDOSpec = dateFilter(group, "dDOSpec", QDate(year, 12, 31));
+    dODSpec = dialogs::datePicker(group, "dODSpec", QDate(year, 1, 1));
+    dDOSpec = dialogs::datePicker(group, "dDOSpec", QDate(year, 12, 31));
     SpeedButton5 = new QToolButton(group);
     SpeedButton5->setObjectName(QStringLiteral("SpeedButton5"));
     SpeedButton5->setText(QStringLiteral("Filter"));

@@ -1,5 +1,7 @@
 #include "dialogs/combos.h"
 
+#include "dialogs/dateedit.h"
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -86,11 +88,11 @@ QHBoxLayout* buttonRow(QPushButton* ok, QPushButton* close) {
     return row;
 }
 
-QDateEdit* datePicker(QWidget* parent, const char* name) {
-    auto* d = new QDateEdit(parent);
+QDateEdit* datePicker(QWidget* parent, const char* name, const QDate& date) {
+    auto* d = new DateEdit(parent);
     d->setObjectName(QString::fromLatin1(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy."));
+    if (date.isValid())
+        d->setDate(date);
     return d;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 #include <QString>
 #include <vector>
 
@@ -43,6 +44,7 @@ void okCloseButtons(QDialog* dialog, QPushButton*& ok, QPushButton*& close);
 QHBoxLayout* buttonRow(QPushButton* ok, QPushButton* close);
 
 // A date picker with a calendar, shown "dd.mm.yyyy.".
-QDateEdit* datePicker(QWidget* parent, const char* name);
+// The program's date field (DateEdit), named, showing `date` when one is given.
+QDateEdit* datePicker(QWidget* parent, const char* name, const QDate& date = QDate());
 
 } // namespace dialogs

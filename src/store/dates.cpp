@@ -81,4 +81,29 @@ void bindDate(SQLite::Statement& st, const char* name, const QDate& d) { st.bind
 QString formatDate(DateTime t) { return formatDate(toQDate(t)); }
 QString formatDate(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy.")); }
 
+std::optional<QDate> parseTypedDate(const QString& text) {
+    static const QRegularExpression withSeparators(
+        QStringLiteral(R"(^(\d{1,2})[./-](\d{1,2})[./-](\d{4}|\d{2})\.?$)"));
+    static const QRegularExpression digitsOnly(QStringLiteral(R"(^(\d{2})(\d{2})(\d{4}|\d{2})$)"));
+    const QString t = text.trimmed();
+    QRegularExpressionMatch m = withSeparators.match(t);
+    if (!m.hasMatch())
+        m = digitsOnly.match(t);
+    if (!m.hasMatch())
+        return std::nullopt;
+    int year = m.captured(3).toInt();
+    if (m.capturedLength(3) == 2)
+        year += 2000;
+    const QDate d(year, m.captured(2).toInt(), m.captured(1).toInt());
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+bool canBecomeTypedDate(const QString& text) {
+    static const QRegularExpression prefix(QStringLiteral(
+        R"(^(\d{0,8}|\d{1,2}[./-](\d{0,2}|\d{1,2}[./-](\d{0,4}|\d{2}\.|\d{4}\.)))$)"));
+    return prefix.match(text.trimmed()).hasMatch();
+}
+
 } // namespace store

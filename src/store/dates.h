@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <optional>
 
 namespace SQLite {
 class Column;
@@ -31,5 +32,13 @@ void bindDate(SQLite::Statement& st, const char* name, const QDate& d);
 // "dd.mm.yyyy."
 QString formatDate(DateTime t);
 QString formatDate(const QDate& d);
+
+// A date as a person types it: day, month and year separated by points (or '/' or '-'), with
+// or without the closing point, day and month with one or two digits, the year with four or
+// with two (20yy); or the digits alone, ddmmyyyy or ddmmyy. None for anything else, a day the
+// month does not have included: a typed date is never turned into another one.
+std::optional<QDate> parseTypedDate(const QString& text);
+// Whether a text is the start of such a date (or the whole of one): typing on may complete it.
+bool canBecomeTypedDate(const QString& text);
 
 } // namespace store

@@ -3,7 +3,9 @@
 #include "app/application.h"
 #include "app/savefiledialog.h"
 #include "app/ucitavanje.h"
+#include "dialogs/dateedit.h"
 #include "platform/platform.h"
+#include "store/dates.h"
 #include "support/scriptedui.h"
 
 #include <QApplication>
@@ -15,7 +17,9 @@
 #include <QTranslator>
 #include <QDir>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 TEST(WaitWindow, StepsAsideForEveryQuestionAndComesBack) {
@@ -142,4 +146,67 @@ TEST(QtTexts, StandardButtonsDialogsAndMenusReadInSerbian) {
         if (!a->isSeparator())
             items << a->text().section(QLatin1Char('\t'), 0, 0);
     EXPECT_EQ(items, (QStringList{"&Opozovi", "&Ponovi", "Ise&ci", "&Kopiraj", "&Nalepi", "Obriši", "Izaberi sve"}));
+}
+
+TEST(DateField, TypedFreelyAndNeverTurnedIntoAnotherDate) {
+    QWidget window;
+    auto* other = new QLineEdit(&window);
+    auto* field = new dialogs::DateEdit(&window);
+    field->move(0, 40);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QSignalSpy changed(field, &QDateEdit::dateChanged);
+
+    struct Case {
+        const char* typed;
+        QDate expected; // what the field holds after Enter
+        bool refused;
+    };
+    const QDate feb(2026, 2, 14);
+    const Case cases[] = {
+        {"30.01.2026.", {2026, 1, 30}, false}, {"30.01.2026", {2026, 1, 30}, false},
+        {"30012026", {2026, 1, 30}, false},    {"30.1.26", {2026, 1, 30}, false},
+        {"3.1.2026", {2026, 1, 3}, false},     {"31.02.2026", feb, true},
+        {"3012026", feb, true},                {"30.01", feb, true},
+        {"30.01.2026x", {2026, 1, 30}, false}, // the letter is refused as it is typed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        field->setDate(feb);
+        other->setFocus();
+        // Focus selects the whole text: typing replaces it.
+        field->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(field->findChild<QLineEdit*>()->selectedText(), "14.02.2026.");
+        changed.clear();
+        QTest::keyClicks(field, QString::fromLatin1(c.typed));
+        EXPECT_EQ(changed.count(), 0); // nothing is taken while the person types
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(field->date(), c.expected);
+        EXPECT_EQ(field->text(), store::formatDate(c.expected));
+        EXPECT_EQ(!field->refusal().isEmpty(), c.refused) << field->refusal().toStdString();
+    }
+    // Leaving the field with a text that is no date: refused, the date stays.
+    field->setDate(feb);
+    other->setFocus();
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(field, "29.02.2026");
+    other->setFocus();
+    EXPECT_EQ(field->date(), feb);
+    EXPECT_EQ(field->refusal(), "„29.02.2026“ nije ispravan datum; ostaje 14.02.2026.");
+    // Ctrl+A and a whole date typed over it.
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, "05.03.2026.");
+    QTest::keyClick(field, Qt::Key_Enter);
+    EXPECT_EQ(field->date(), QDate(2026, 3, 5));
+    // A click into the field selects the whole text too: "05" typed at once replaces it.
+    other->setFocus();
+    auto* text = field->findChild<QLineEdit*>();
+    QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(10, text->height() / 2));
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(text->selectedText(), "05.03.2026.");
+    QTest::keyClicks(field, "06");
+    EXPECT_EQ(text->text(), "06");
+    EXPECT_TRUE(field->calendarPopup());
 }

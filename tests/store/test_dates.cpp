@@ -77,3 +77,33 @@ TEST(Format, CountsAgreeInNumber) {
     EXPECT_EQ(store::poBroju(21, "ček", "čeka", "čekova"), "ček");
     EXPECT_EQ(store::poBroju(13, "ček", "čeka", "čekova"), "čekova");
 }
+
+TEST(Dates, TypedDates) {
+    struct Case {
+        const char* typed;
+        QDate date; // invalid: refused
+        bool partial; // the start of a typed date (or the whole of one)
+    };
+    const QDate jan30(2026, 1, 30), jan3(2026, 1, 3);
+    const Case cases[] = {
+        {"30.01.2026.", jan30, true},  {"30.01.2026", jan30, true}, {"30012026", jan30, true},
+        {"30.1.26", jan30, true},      {"3.1.2026", jan3, true},    {" 30/01/2026 ", jan30, true},
+        {"30-1-2026", jan30, true},    {"300126", jan30, true},     {"29.02.2024.", {2024, 2, 29}, true},
+        // never turned into another date
+        {"29.02.2026", {}, true},      {"31.04.2026", {}, true},    {"32.01.2026", {}, true},
+        {"30.13.2026", {}, true},      {"00.01.2026", {}, true},    {"3012026", {}, true},
+        {"30.01.202", {}, true},       {"30.01", {}, true},         {"3", {}, true},
+        {"", {}, true},                {"30.01.20261", {}, false},  {"300120261", {}, false},
+        {"30..01.2026", {}, false},    {"30.01.2026..", {}, false}, {"abc", {}, false},
+        {"30.01.2026x", {}, false},    {"1.2.3.4", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::optional<QDate> d = store::parseTypedDate(QString::fromUtf8(c.typed));
+        EXPECT_EQ(d.has_value(), c.date.isValid());
+        if (d && c.date.isValid()) {
+            EXPECT_EQ(*d, c.date);
+        }
+        EXPECT_EQ(store::canBecomeTypedDate(QString::fromUtf8(c.typed)), c.partial);
+    }
+}
