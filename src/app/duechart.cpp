@@ -1,5 +1,6 @@
 #include "app/duechart.h"
 
+#include "overview/dashboard.h"
 #include "store/format.h"
 
 #include <QToolTip>
@@ -29,6 +30,7 @@ DueChart::DueChart(QWidget* parent) : QChartView(parent) {
     axisX_ = new QBarCategoryAxis;
     axisY_ = new QValueAxis;
     axisY_->setLabelFormat(QStringLiteral("%.0f"));
+    chart->setLocalizeNumbers(true); // the program's locale: 10.000, 20.000 …
     chart->addAxis(axisX_, Qt::AlignBottom);
     chart->addAxis(axisY_, Qt::AlignLeft);
     series->attachAxis(axisX_);
@@ -62,7 +64,9 @@ void DueChart::setBars(const overview::DueBars& bars, const QDate& today) {
         set_->replace(w + 1, bars.weeks[static_cast<size_t>(w)]);
         top = std::max(top, bars.weeks[static_cast<size_t>(w)]);
     }
-    axisY_->setRange(0, top > 0 ? top * 1.1 : 1);
+    const overview::AmountAxis axis = overview::amountAxis(top);
+    axisY_->setRange(0, axis.top);
+    axisY_->setTickCount(axis.ticks);
 }
 
 QDate DueChart::dayOf(int bar) const { return bar <= 0 ? today_ : today_.addDays(7 * (bar - 1)); }

@@ -140,6 +140,7 @@ public:
     void buildPregledPage();
     void UcitajFirmePregleda();
     void OsveziPregled();
+    void fitDashListHeight();
     void DashFirmaChange();
     void DashRefreshClick();
     void DashApplyPeriodClick();

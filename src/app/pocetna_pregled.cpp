@@ -50,15 +50,17 @@ void TPocetna::buildPregledPage() {
     DashPeriodTo = dialogs::datePicker(GroupBox13, "DashPeriodTo");
     DashApplyPeriod = new QPushButton(QStringLiteral("Primeni period"), GroupBox13);
     DashApplyPeriod->setObjectName(QStringLiteral("DashApplyPeriod"));
-    auto* g13 = new QHBoxLayout(GroupBox13);
-    g13->addWidget(DashFirmaLabel);
-    g13->addWidget(DashFirma, 1);
-    g13->addSpacing(12);
-    g13->addWidget(DashPeriodLabel);
-    g13->addWidget(DashPeriodFrom);
-    g13->addWidget(new QLabel(QStringLiteral("—"), GroupBox13));
-    g13->addWidget(DashPeriodTo);
-    g13->addWidget(DashApplyPeriod);
+    // The firm on one line and the period under it: on one line the drop-down ran under the
+    // period's label at 840 px.
+    auto* g13 = new QGridLayout(GroupBox13);
+    g13->addWidget(DashFirmaLabel, 0, 0);
+    g13->addWidget(DashFirma, 0, 1, 1, 5);
+    g13->addWidget(DashPeriodLabel, 1, 0);
+    g13->addWidget(DashPeriodFrom, 1, 1);
+    g13->addWidget(new QLabel(QStringLiteral("—"), GroupBox13), 1, 2);
+    g13->addWidget(DashPeriodTo, 1, 3);
+    g13->addWidget(DashApplyPeriod, 1, 4);
+    g13->setColumnStretch(5, 1);
     lay->addWidget(GroupBox13);
 
     // Step 13: the overview list.
@@ -71,10 +73,14 @@ void TPocetna::buildPregledPage() {
     DashLista->setColumnWidth(0, 300);
     DashLista->setColumnWidth(1, 430);
     DashLista->setStyleSheet(QStringLiteral("QTreeView::item { border: 1px solid #d0d0d0; }"));
-    lay->addWidget(DashLista, 3);
+    DashLista->setUniformRowHeights(true);
+    DashLista->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    DashLista->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    lay->addWidget(DashLista);
 
+    // The chart takes the height the list leaves.
     DashChart = new DueChart(p);
-    lay->addWidget(DashChart, 2);
+    lay->addWidget(DashChart, 1);
 
     GroupBox14 = new QGroupBox(QStringLiteral("Status baze"), p);
     GroupBox14->setObjectName(QStringLiteral("GroupBox14"));
@@ -157,12 +163,23 @@ void TPocetna::OsveziPregled() {
         for (const auto& [indicator, value] : overview::dashboardRows(f, DashPeriodFrom->date(), DashPeriodTo->date()))
             DashLista->addTopLevelItem(new QTreeWidgetItem({indicator, value}));
         DashLista->setUpdatesEnabled(true);
+        fitDashListHeight();
         DashChart->setBars(overview::loadDueBars(db(), firm, today), today);
         DashBaze->setText(overview::refreshedText(QDateTime::currentDateTime()));
     } catch (const std::exception& e) {
         DashLista->setUpdatesEnabled(true);
         DashBaze->setText(QStringLiteral("Dashboard nije moguće učitati: ") + QString::fromUtf8(e.what()));
     }
+}
+
+// The list is as high as its rows: every figure shows without scrolling.
+void TPocetna::fitDashListHeight() {
+    const int rows = DashLista->topLevelItemCount();
+    if (rows == 0)
+        return;
+    const int row = DashLista->sizeHintForRow(0) > 0 ? DashLista->sizeHintForRow(0) : DashLista->fontMetrics().height() + 4;
+    const int header = DashLista->header()->sizeHint().height();
+    DashLista->setFixedHeight(header + rows * row + 2 * DashLista->frameWidth());
 }
 
 void TPocetna::DashFirmaChange() { OsveziPregled(); }

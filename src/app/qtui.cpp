@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 
 namespace app {
@@ -62,6 +64,24 @@ int Ui::exec(QDialog& dialog) {
     return run(dialog);
 }
 
+int captionWidth(const QString& caption, const QFont& font) {
+    QFont title = font;
+    title.setBold(true); // title bars often draw their caption bold
+    return QFontMetrics(title).horizontalAdvance(caption) + 150;
+}
+
+std::unique_ptr<QMessageBox> makeMessageBox(QMessageBox::Icon icon, const QString& caption, const QString& text,
+                                            QMessageBox::StandardButtons buttons, QWidget* parent) {
+    auto box = std::make_unique<QMessageBox>(icon, captionOr(icon, caption), text, buttons, parent);
+    // The box sizes itself to its text and buttons; a spacer across its grid keeps it as wide
+    // as its caption needs.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(captionWidth(box->windowTitle(), box->font()), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    return box;
+}
+
 void QtUi::showBox(Box kind, const QString& caption, const QString& text) {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (kind) {
@@ -77,14 +97,12 @@ void QtUi::showBox(Box kind, const QString& caption, const QString& text) {
     case Box::Message:
         break;
     }
-    QMessageBox mb(icon, captionOr(icon, caption), text, QMessageBox::Ok, parent_);
-    mb.exec();
+    makeMessageBox(icon, caption, text, QMessageBox::Ok, parent_)->exec();
 }
 
 QMessageBox::StandardButton QtUi::showQuestion(const QString& caption, const QString& text,
                                                QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) {
-    QMessageBox mb(icon, captionOr(icon, caption), text, buttons, parent_);
-    return static_cast<QMessageBox::StandardButton>(mb.exec());
+    return static_cast<QMessageBox::StandardButton>(makeMessageBox(icon, caption, text, buttons, parent_)->exec());
 }
 
 std::optional<QString> QtUi::showInput(const QString& caption, const QString& prompt, const QString& initial) {

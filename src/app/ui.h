@@ -1,6 +1,7 @@
 #pragma once
 #include <QMessageBox>
 #include <QString>
+#include <memory>
 #include <optional>
 
 class QDialog;
@@ -56,6 +57,14 @@ protected:
                                                 const QString& filter, const QString& defaultSuffix) = 0;
     virtual int run(QDialog& dialog) = 0;
 };
+
+// A message box of the program: wide enough that its caption shows whole in the title bar,
+// beside the title bar's icon and buttons.
+std::unique_ptr<QMessageBox> makeMessageBox(QMessageBox::Icon icon, const QString& caption, const QString& text,
+                                            QMessageBox::StandardButtons buttons, QWidget* parent);
+// The width a title bar needs for a caption: its text in the title font and room for the
+// window's icon and its buttons.
+int captionWidth(const QString& caption, const QFont& font);
 
 // The real thing: QMessageBox, QInputDialog, QFileDialog, QDialog::exec.
 class QtUi : public Ui {

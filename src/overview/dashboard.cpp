@@ -5,6 +5,8 @@
 #include "store/format.h"
 
 #include <SQLiteCpp/Statement.h>
+#include <algorithm>
+#include <cmath>
 
 namespace overview {
 
@@ -195,6 +197,23 @@ QString dueWarningText(const DueWarning& w, int days, const QLocale& locale) {
                QStringLiteral(" RSD.");
     }
     return msg;
+}
+
+AmountAxis amountAxis(double highest) {
+    if (!(highest > 0))
+        return {1000, 250, 5};
+    // The smallest round step that covers the highest bar in at most five steps.
+    const double magnitude = std::pow(10.0, std::floor(std::log10(highest / 5)));
+    double step = 10 * magnitude;
+    for (const double m : {1.0, 2.0, 2.5, 5.0}) {
+        if (m * magnitude * 5 >= highest) {
+            step = m * magnitude;
+            break;
+        }
+    }
+    step = std::max(step, 1.0); // whole dinars at least
+    const int steps = std::max(1, static_cast<int>(std::ceil(highest / step - 1e-9)));
+    return {steps * step, step, steps + 1};
 }
 
 } // namespace overview

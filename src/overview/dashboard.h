@@ -62,6 +62,16 @@ struct DueBars {
 };
 // Its one grouped statement (parameters :danas, :kraj = today + 56 days).
 std::string dueBarsSql(int firmId);
+
+// The amount axis of the chart: from 0 to `top` in `ticks` - 1 round steps (1, 2, 2.5 or 5 times
+// a power of ten), at least as high as the highest bar; 0 to 1.000 in steps of 250 when there is
+// no bar at all.
+struct AmountAxis {
+    double top = 0;
+    double step = 0;
+    int ticks = 0;
+};
+AmountAxis amountAxis(double highest);
 DueBars loadDueBars(store::Database& db, int firmId, const QDate& today);
 
 // The automatic check at start-up: the first line of the integrity check, trimmed and in

@@ -210,3 +210,15 @@ TEST(DateField, TypedFreelyAndNeverTurnedIntoAnotherDate) {
     EXPECT_EQ(text->text(), "06");
     EXPECT_TRUE(field->calendarPopup());
 }
+
+TEST(MessageBoxes, WideEnoughForTheirCaption) {
+    for (const char* caption : {"KVARTON", "Greška", "Provera baze", "Upozorenje o dospeću"}) {
+        SCOPED_TRACE(caption);
+        auto box = app::makeMessageBox(QMessageBox::Warning, QString::fromUtf8(caption), "Niste uneli naziv!",
+                                       QMessageBox::Ok, nullptr);
+        box->show();
+        QApplication::processEvents();
+        EXPECT_GE(box->width(), app::captionWidth(QString::fromUtf8(caption), box->font()));
+        box->hide();
+    }
+}

@@ -4,6 +4,7 @@
 #include "support/fixture.h"
 #include "support/seed.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileInfo>
@@ -92,6 +93,16 @@ TEST(DashboardPage, RememberedFirmPeriodCheckAndRefresh) {
     EXPECT_EQ(s.w->DashFirma->currentText(), "alfa");
     EXPECT_EQ(s.w->DashboardFirmaId, alfa);
     ASSERT_EQ(s.w->DashLista->topLevelItemCount(), 11);
+    // At 840×600 every row of the list shows without scrolling, the chart below it, and the firm's
+    // drop-down does not run under the period's label.
+    s.w->resize(840, 600);
+    s.w->show();
+    QApplication::processEvents();
+    const QRect viewport = s.w->DashLista->viewport()->rect();
+    for (int r = 0; r < 11; ++r)
+        EXPECT_TRUE(viewport.contains(s.w->DashLista->visualItemRect(s.w->DashLista->topLevelItem(r)))) << r;
+    EXPECT_GE(s.w->DashChart->height(), 120);
+    EXPECT_FALSE(s.w->DashFirma->geometry().intersects(s.w->DashPeriodLabel->geometry()));
     EXPECT_EQ(s.cell(1, 0), "Čekovi u periodu");
     EXPECT_EQ(s.cell(1, 1), "0");
     EXPECT_TRUE(s.w->DashBaze->text().startsWith("Podaci su osveženi: "));

@@ -167,3 +167,25 @@ TEST(StartupChecks, IntegrityAndOrphans) {
     seedCheque(r.db, {.idFirme = r.firm, .idBanke = 998});
     EXPECT_EQ(overview::orphanCount(r.db), 3);
 }
+
+TEST(DueChart, AmountAxisOnRoundSteps) {
+    struct Case {
+        double highest, top, step;
+        int ticks;
+    };
+    const Case cases[] = {
+        {0, 1000, 250, 5},          {-5, 1000, 250, 5},        {0.5, 1, 1, 2},
+        {4, 4, 1, 5},               {40783.6, 50000, 10000, 6}, {44862, 50000, 10000, 6},
+        {50000, 50000, 10000, 6},   {50001, 60000, 20000, 4},  {1234567.5, 1250000, 250000, 6},
+        {999, 1000, 200, 6},        {120, 125, 25, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.highest);
+        const overview::AmountAxis a = overview::amountAxis(c.highest);
+        EXPECT_DOUBLE_EQ(a.top, c.top);
+        EXPECT_DOUBLE_EQ(a.step, c.step);
+        EXPECT_EQ(a.ticks, c.ticks);
+        EXPECT_GE(a.top, c.highest);
+        EXPECT_DOUBLE_EQ(a.step * (a.ticks - 1), a.top);
+    }
+}
