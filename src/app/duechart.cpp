@@ -3,6 +3,7 @@
 #include "overview/dashboard.h"
 #include "store/format.h"
 
+#include <QGraphicsLayout>
 #include <QToolTip>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSeries>
@@ -18,7 +19,15 @@ DueChart::DueChart(QWidget* parent) : QChartView(parent) {
     QChart* chart = this->chart(); // the view's own chart: one set in its place would leak this one
     chart->setTitle(QStringLiteral("Nerealizovani čekovi po nedeljama dospeća"));
     chart->legend()->hide();
-    chart->setMargins(QMargins(4, 4, 4, 4));
+    // Small margins and labels: the chart stands beside the overview's list and its nine
+    // week labels must fit in about 320 px.
+    chart->setMargins(QMargins(0, 0, 0, 0));
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    QFont small = font();
+    small.setPointSizeF(7);
+    QFont titleFont = small;
+    titleFont.setPointSizeF(8);
+    chart->setTitleFont(titleFont);
     chart->setBackgroundRoundness(0);
     set_ = new QBarSet(QStringLiteral("Iznos"));
     set_->setColor(QColor(0, 82, 164));
@@ -31,6 +40,9 @@ DueChart::DueChart(QWidget* parent) : QChartView(parent) {
     axisY_ = new QValueAxis;
     axisY_->setLabelFormat(QStringLiteral("%.0f"));
     chart->setLocalizeNumbers(true); // the program's locale: 10.000, 20.000 …
+    axisX_->setLabelsFont(small);
+    axisX_->setLabelsAngle(-90); // upright, the nine dates fit the width whole
+    axisY_->setLabelsFont(small);
     chart->addAxis(axisX_, Qt::AlignBottom);
     chart->addAxis(axisY_, Qt::AlignLeft);
     series->attachAxis(axisX_);

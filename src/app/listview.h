@@ -9,4 +9,10 @@ namespace app {
 // screenful costs the same whatever the size of the list), no row header, Tab leaves the list.
 void setUpList(QTableView* view, bool gridLines);
 
+// The style of a tree list drawn with grid lines. A style sheet that draws the cells' borders
+// also takes over their selection, so the selected row is given its colours back.
+inline const char* kTreeGridStyle = "QTreeView::item { border: 1px solid #d0d0d0; }"
+                                    "QTreeView::item:selected { background-color: palette(highlight); "
+                                    "color: palette(highlighted-text); }";
+
 } // namespace app

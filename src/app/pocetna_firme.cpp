@@ -1,5 +1,6 @@
 // The pages "Firme/poslovne jedinice" and "Banke".
 #include "app/application.h"
+#include "app/listview.h"
 #include "app/pocetna.h"
 #include "app/ucitavanje.h"
 #include "app/ui.h"
@@ -40,7 +41,7 @@ QTreeWidget* masterList(QWidget* parent, const char* name, const std::vector<std
     l->setSelectionMode(QAbstractItemView::SingleSelection);
     l->setSelectionBehavior(QAbstractItemView::SelectRows);
     l->setAllColumnsShowFocus(true);
-    l->setStyleSheet(QStringLiteral("QTreeView::item { border: 1px solid #d0d0d0; }")); // grid lines
+    l->setStyleSheet(QString::fromLatin1(kTreeGridStyle));
     l->header()->setStretchLastSection(false);
     l->setColumnCount(static_cast<int>(columns.size()));
     QStringList captions;

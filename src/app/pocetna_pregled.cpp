@@ -2,6 +2,7 @@
 // and the exports.
 #include "app/application.h"
 #include "app/duechart.h"
+#include "app/listview.h"
 #include "app/pocetna.h"
 #include "app/ui.h"
 #include "dialogs/combos.h"
@@ -70,17 +71,23 @@ void TPocetna::buildPregledPage() {
     DashLista->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DashLista->setSelectionBehavior(QAbstractItemView::SelectRows);
     DashLista->setHeaderLabels({QStringLiteral("Pokazatelj"), QStringLiteral("Vrednost")});
-    DashLista->setColumnWidth(0, 300);
-    DashLista->setColumnWidth(1, 430);
-    DashLista->setStyleSheet(QStringLiteral("QTreeView::item { border: 1px solid #d0d0d0; }"));
+    // The values are amounts and counts: 150 px holds "99.999.999,99 RSD", and the chart takes
+    // the rest of the width beside the list, so that every figure and the chart show at 840×600.
+    DashLista->setColumnWidth(0, 335);
+    DashLista->setColumnWidth(1, 150);
+    DashLista->setStyleSheet(QString::fromLatin1(kTreeGridStyle));
     DashLista->setUniformRowHeights(true);
     DashLista->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    DashLista->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    lay->addWidget(DashLista);
+    DashLista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    DashLista->header()->setStretchLastSection(false);
+    DashLista->setFixedWidth(335 + 150 + 2 * DashLista->frameWidth());
+    DashLista->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
-    // The chart takes the height the list leaves.
     DashChart = new DueChart(p);
-    lay->addWidget(DashChart, 1);
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(DashLista, 0, Qt::AlignTop);
+    middle->addWidget(DashChart, 1);
+    lay->addLayout(middle, 1);
 
     GroupBox14 = new QGroupBox(QStringLiteral("Status baze"), p);
     GroupBox14->setObjectName(QStringLiteral("GroupBox14"));

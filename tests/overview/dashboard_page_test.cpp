@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QStatusBar>
@@ -101,7 +102,11 @@ TEST(DashboardPage, RememberedFirmPeriodCheckAndRefresh) {
     const QRect viewport = s.w->DashLista->viewport()->rect();
     for (int r = 0; r < 11; ++r)
         EXPECT_TRUE(viewport.contains(s.w->DashLista->visualItemRect(s.w->DashLista->topLevelItem(r)))) << r;
-    EXPECT_GE(s.w->DashChart->height(), 120);
+    EXPECT_GE(s.w->DashChart->height(), 170);
+    EXPECT_GE(s.w->DashChart->width(), 300);
+    EXPECT_FALSE(s.w->DashChart->geometry().intersects(s.w->DashLista->geometry()));
+    EXPECT_FALSE(s.w->DashChart->geometry().intersects(s.w->GroupBox14->geometry()));
+    EXPECT_EQ(s.w->size(), QSize(840, 600));
     EXPECT_FALSE(s.w->DashFirma->geometry().intersects(s.w->DashPeriodLabel->geometry()));
     EXPECT_EQ(s.cell(1, 0), "Čekovi u periodu");
     EXPECT_EQ(s.cell(1, 1), "0");
