@@ -88,6 +88,7 @@ int run(int argc, char** argv) {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KVARTON"));
     QLocale::setDefault(platform::programLocale()); // as the program runs
+    QApplication::setFont(platform::uiFont());
 
     bench::RegisterSize size;
     if (argc > 1)

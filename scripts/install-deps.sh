@@ -9,7 +9,7 @@ PACKAGES=(
   libsqlite3-dev libsqlitecpp-dev sqlite3
   libxlsxwriter-dev libzip-dev libkainjow-mustache-dev libcups2-dev cups-daemon cups-client
   libgtest-dev libgmock-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-liberation2
   xvfb xauth imagemagick poppler-utils qpdf python3-openpyxl python3-xlsxwriter
 )
 

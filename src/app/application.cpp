@@ -11,6 +11,7 @@ namespace app {
 
 KvartonApplication::KvartonApplication(int& argc, char** argv) : QApplication(argc, argv) {
     QLocale::setDefault(platform::programLocale());
+    QApplication::setFont(platform::uiFont());
 }
 
 QTranslator* installQtTranslation(const QString& qmFile) {

@@ -15,7 +15,7 @@ std::vector<ChequeListModel::Column> ChequeListModel::chequePageColumns() {
         {QStringLiteral("Br."), Field::Broj, -1, left},
         {QStringLiteral("SER.BROJ"), Field::SerBr, 80, left},
         {QStringLiteral("BR.RAČUNA"), Field::BrRn, 130, left},
-        {QStringLiteral("FIRMA"), Field::Firma, 170, left},
+        {QStringLiteral("FIRMA"), Field::Firma, 185, left}, // a name of 30 characters
         {QStringLiteral("OZN."), Field::Oznaka, -1, left},
         {QStringLiteral("D.PRIJEMA"), Field::DPrijema, 75, left},
         {QStringLiteral("D.DOSPEĆA"), Field::DDospeca, 75, left},

@@ -1,13 +1,19 @@
 #pragma once
 
 class QTableView;
+class QWidget;
 
 namespace app {
 
 // A list of whole rows over a model: read-only, several rows may be selected, rows of one
 // fixed height (so where a row lies follows from its number: appending a row or painting a
 // screenful costs the same whatever the size of the list), no row header, Tab leaves the list.
+// Columns without a width of their own get defaultColumnWidth.
 void setUpList(QTableView* view, bool gridLines);
+
+// The width of a column the program gives no width of its own: a running number of a long
+// register, "99999.", with the cell's margins, and no wider.
+int defaultColumnWidth(const QWidget* view);
 
 // The style of a tree list drawn with grid lines. A style sheet that draws the cells' borders
 // also takes over their selection, so the selected row is given its colours back.

@@ -119,7 +119,7 @@ void TPocetna::buildCekoviPage() {
     UveziExcel->setGeometry(664, 80, 88, 25);
     setHint(UveziExcel, QStringLiteral("Uvoz čekova iz kontrolisanog Excel šablona"));
 
-    // The list and the buttons beside it. A table with rows of one fixed height: where a row
+    // The list across the page and its buttons under it. A table with rows of one fixed height: where a row
     // lies follows from its number, so appending a row or painting a screenful costs the same
     // whether the list holds ten rows or a whole register.
     ListaCekovi = new QTableView(p);
@@ -136,7 +136,7 @@ void TPocetna::buildCekoviPage() {
     auto button = [&](QPushButton*& b, const char* name, const QString& text, const QString& hint) {
         b = new QPushButton(text, p);
         b->setObjectName(QString::fromLatin1(name));
-        b->setFixedSize(90, 34);
+        b->setFixedSize(90, 28);
         setHint(b, hint);
     };
     button(BitBtn10, "BitBtn10", QStringLiteral("Novi"), QStringLiteral("Unos novog čeka"));
@@ -154,15 +154,16 @@ void TPocetna::buildCekoviPage() {
     auto* grid = new QGridLayout(p);
     grid->setContentsMargins(4, 4, 4, 0);
     grid->addWidget(GroupBox5, 0, 0, 1, 2);
-    grid->addWidget(ListaCekovi, 1, 0);
-    auto* buttons = new QVBoxLayout;
-    buttons->setSpacing(6); // tops 137, 177, 217
+    // The whole width goes to the list, so that every column shows whole at 840x600; the
+    // buttons stand under it, beside the status line.
+    grid->addWidget(ListaCekovi, 1, 0, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
     buttons->addWidget(BitBtn10);
     buttons->addWidget(BitBtn12);
     buttons->addWidget(BitBtn11);
-    buttons->addStretch(1);
-    grid->addLayout(buttons, 1, 1);
-    grid->addWidget(StatusCekovi, 2, 0, 1, 2);
+    grid->addWidget(StatusCekovi, 2, 0);
+    grid->addLayout(buttons, 2, 1);
     grid->setRowStretch(1, 1);
     grid->setColumnStretch(0, 1);
 

@@ -124,16 +124,18 @@ QGroupBox* listGroup(QWidget* parent, const QString& caption, QTreeWidget* list,
 
 void TPocetna::buildFirmePage() {
     QWidget* p = TabSheet1;
+    // Each list's columns add up to 690 px, what a list of the 840 px window shows beside its
+    // vertical scroll bar; the names' columns give up the rest and still hold 30 characters.
     ListaFirme = masterList(p, "ListaFirme",
                             {{QStringLiteral("Br."), 40},
-                             {QStringLiteral("NAZIV FIRME"), 250},
+                             {QStringLiteral("NAZIV FIRME"), 220},
                              {QStringLiteral("ADRESA"), 150},
                              {QStringLiteral("MESTO"), 120},
                              {QStringLiteral("BR.RAČUNA"), 160}},
                             kFirmeHint);
     ListaJedinice = masterList(p, "ListaJedinice",
                                {{QStringLiteral("Br."), 40},
-                                {QStringLiteral("NAZIV JEDINICE"), 340},
+                                {QStringLiteral("NAZIV JEDINICE"), 300},
                                 {QStringLiteral("ADRESA"), 150},
                                 {QStringLiteral("MESTO"), 120},
                                 {QStringLiteral("OZNAKA"), 80},
@@ -177,7 +179,7 @@ void TPocetna::buildBankePage() {
     QWidget* p = TabSheet2;
     ListaBanke = masterList(p, "ListaBanke",
                             {{QStringLiteral("Br."), 40},
-                             {QStringLiteral("NAZIV BANKE"), 340},
+                             {QStringLiteral("NAZIV BANKE"), 330},
                              {QStringLiteral("MESTO"), 120},
                              {QStringLiteral("BR.RAČUNA"), 200}},
                             kBankeHint);

@@ -158,7 +158,7 @@ void TPocetna::buildSpecPage() {
     auto button = [&](QPushButton*& b, const char* name, const QString& text, const QString& hint) {
         b = new QPushButton(text, a);
         b->setObjectName(QString::fromLatin1(name));
-        b->setFixedSize(90, 34);
+        b->setFixedSize(90, 28);
         setHint(b, hint);
     };
     button(BitBtn13, "BitBtn13", QStringLiteral("Kreiranje"), QStringLiteral("Automatsko kreiranje čekova"));
@@ -177,28 +177,28 @@ void TPocetna::buildSpecPage() {
     StatusSpecPanel->setMinimumWidth(200);
     StatusSpec->addWidget(StatusSpecPanel, 1);
 
-    auto* lists = new QGridLayout(a);
+    // Each list takes the whole width, so that every column shows whole at 840x600; its
+    // buttons stand in a row under it.
+    auto* lists = new QVBoxLayout(a);
     lists->setContentsMargins(0, 0, 0, 0);
-    lists->addWidget(ListaSpecifikacija, 0, 0);
-    auto* specButtons = new QVBoxLayout;
+    lists->setSpacing(4);
+    lists->addWidget(ListaSpecifikacija, 3);
+    auto* specButtons = new QHBoxLayout;
+    specButtons->addStretch(1);
     specButtons->addWidget(BitBtn13);
     specButtons->addWidget(BitBtn14);
-    specButtons->addStretch(1);
-    lists->addLayout(specButtons, 0, 1);
-    lists->addWidget(ListaSpecifikacijaCekovi, 1, 0);
-    auto* chequeButtons = new QVBoxLayout;
+    lists->addLayout(specButtons);
+    lists->addWidget(ListaSpecifikacijaCekovi, 2);
+
+    auto* chequeButtons = new QHBoxLayout;
+    chequeButtons->addWidget(StatusSpec, 1);
     chequeButtons->addWidget(BitBtn18);
     chequeButtons->addWidget(VracenOdBanke);
-    chequeButtons->addStretch(1);
-    lists->addLayout(chequeButtons, 1, 1);
-    lists->setRowStretch(0, 3);
-    lists->setRowStretch(1, 2);
-    lists->setColumnStretch(0, 1);
 
     auto* lay = new QVBoxLayout(p);
     lay->addWidget(group);
     lay->addWidget(SpecListArea, 1);
-    lay->addWidget(StatusSpec);
+    lay->addLayout(chequeButtons);
 
     // The context menu: print entries in their groups, a separator, the Wings transfer.
     PopupMenu1 = new QMenu(ListaSpecifikacija);

@@ -18,9 +18,9 @@ const Column kColumns[] = {
     {"Br.", 40, Qt::AlignLeft | Qt::AlignVCenter},
     {"DATUM", 75, Qt::AlignLeft | Qt::AlignVCenter},
     {"BR.SPEC.", 60, Qt::AlignLeft | Qt::AlignVCenter},
-    {"FIRMA", 170, Qt::AlignLeft | Qt::AlignVCenter},
+    {"FIRMA", 185, Qt::AlignLeft | Qt::AlignVCenter}, // names of 30 characters
     {"TRASAT", 170, Qt::AlignLeft | Qt::AlignVCenter},
-    {"PRIJEMNO MESTO", 140, Qt::AlignLeft | Qt::AlignVCenter},
+    {"PRIJEMNO MESTO", 170, Qt::AlignLeft | Qt::AlignVCenter},
     {"IZNOS", 80, Qt::AlignRight | Qt::AlignVCenter},
 };
 constexpr int kColumnCount = static_cast<int>(std::size(kColumns));

@@ -19,6 +19,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -105,6 +106,10 @@ TAddCek::TAddCek(store::Database& db, app::Ui& ui, const Settings& settings, QWi
     Povrati->setHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Razlog"), QStringLiteral("Spec. br."),
                               QStringLiteral("Troškovi"), QStringLiteral("Napomena")});
     Povrati->setRootIsDecorated(false);
+    // The note takes what the other columns leave.
+    Povrati->header()->setMinimumSectionSize(40);
+    for (const auto& [column, width] : {std::pair{0, 70}, {1, 100}, {2, 60}, {3, 80}})
+        Povrati->setColumnWidth(column, width);
     Povrati->setFocusPolicy(Qt::NoFocus);
     Povrati->setSelectionMode(QAbstractItemView::NoSelection);
     Povrati->setMaximumHeight(110);

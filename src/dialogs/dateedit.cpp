@@ -5,9 +5,31 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolTip>
+#include <algorithm>
 
 namespace dialogs {
+
+QSize DateEdit::sizeHint() const {
+    // With the drop-down calendar the text sits in a combo box's field, beside its arrow, which
+    // the spin box's own hint does not measure.
+    const QSize hint = QDateEdit::sizeHint();
+    QStyleOptionComboBox opt;
+    opt.initFrom(this);
+    opt.editable = true;
+    opt.frame = hasFrame();
+    opt.subControls = QStyle::SC_ComboBoxEditField | QStyle::SC_ComboBoxArrow;
+    opt.rect = QRect(0, 0, 200, hint.height());
+    const int arrowAndFrame =
+        200 - style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this).width();
+    // The line edit keeps 2 px on either side of its text and draws the cursor after it.
+    const int text = fontMetrics().horizontalAdvance(QStringLiteral("88.88.8888.")) + 6;
+    return {std::max(hint.width(), text + arrowAndFrame), hint.height()};
+}
+
+QSize DateEdit::minimumSizeHint() const { return sizeHint(); }
 
 DateEdit::DateEdit(QWidget* parent) : QDateEdit(parent) {
     setCalendarPopup(true);

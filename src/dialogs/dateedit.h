@@ -14,6 +14,10 @@ class DateEdit : public QDateEdit {
 public:
     explicit DateEdit(QWidget* parent = nullptr);
 
+    // Wide enough for "dd.mm.yyyy." beside the drop-down arrow.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     QValidator::State validate(QString& input, int& pos) const override;
     void fixup(QString& input) const override;
 

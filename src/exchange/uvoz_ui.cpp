@@ -26,16 +26,18 @@ namespace exchange {
 
 namespace {
 
-// The window's size as laid out; what it grows by goes to the grid.
-constexpr int kWidth = 850, kHeight = 540;
-const QRect kGrid(16, 56, 810, 370);
+// The window's size as laid out; what it grows by goes to the grid. The grid holds all its
+// columns beside its vertical scroll bar, and the window is as wide as that grid asks.
+constexpr int kWidth = 1000, kHeight = 540;
+const QRect kGrid(16, 56, 960, 370);
 constexpr int kButtonY = 450;
 
 struct Column {
     const char* caption;
     int width;
 };
-const Column kColumns[] = {{"Firma", 160},         {"Jedinica", 110}, {"Banka", 150}, {"Serijski broj", 115},
+// "Firma" and "Banka" hold names of 30 characters.
+const Column kColumns[] = {{"Firma", 185},         {"Jedinica", 110}, {"Banka", 170}, {"Serijski broj", 115},
                            {"Datum dospeća", 100}, {"Iznos", 90},     {"Status", 170}};
 constexpr int kColumnCount = static_cast<int>(std::size(kColumns));
 constexpr int kIznosColumn = 5, kStatusColumn = 6;
@@ -170,9 +172,9 @@ TUvozForm::TUvozForm(store::Database& db, app::Ui& ui, QWidget* owner) : QDialog
         return b;
     };
     SacuvajSablonBtn = button(QStringLiteral("Sačuvaj šablon"), "SacuvajSablon", 16, 150);
-    Uvezi = button(QStringLiteral("Uvezi"), "Uvezi", 610, 100);
+    Uvezi = button(QStringLiteral("Uvezi"), "Uvezi", kWidth - 240, 100);
     Uvezi->setEnabled(false);
-    Otkazi = button(QStringLiteral("Otkaži"), "Otkazi", 720, 100);
+    Otkazi = button(QStringLiteral("Otkaži"), "Otkazi", kWidth - 130, 100);
 
     setTabOrder(Pregled, SacuvajSablonBtn);
     setTabOrder(SacuvajSablonBtn, Uvezi);
@@ -249,8 +251,8 @@ void TUvozForm::resizeEvent(QResizeEvent* event) {
     Pregled->setGeometry(kGrid.x(), kGrid.y(), std::max(0, kGrid.width() + dw), std::max(0, kGrid.height() + dh));
     Sazetak->resize(std::max(0, kGrid.width() + dw), Sazetak->height());
     SacuvajSablonBtn->move(16, kButtonY + dh);
-    Uvezi->move(610 + dw, kButtonY + dh);
-    Otkazi->move(720 + dw, kButtonY + dh);
+    Uvezi->move(kWidth - 240 + dw, kButtonY + dh);
+    Otkazi->move(kWidth - 130 + dw, kButtonY + dh);
 }
 
 namespace {

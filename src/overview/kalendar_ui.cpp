@@ -34,7 +34,8 @@ struct Column {
     int width;
 };
 const Column kColumns[] = {
-    {"Datum", 95}, {"Firma", 205}, {"Serijski broj", 130}, {"Iznos", 100}, {"Status", 90}};
+    // "Firma" gives up 6 px so that the columns fit beside the grid's vertical scroll bar.
+    {"Datum", 95}, {"Firma", 199}, {"Serijski broj", 130}, {"Iznos", 100}, {"Status", 90}};
 constexpr int kColumnCount = static_cast<int>(std::size(kColumns));
 
 const QColor kNavy(0, 0, 128);
@@ -202,7 +203,7 @@ TKalendarForm::TKalendarForm(store::Database& db, QWidget* owner, std::function<
         Info->setFont(f);
     }
     setTextColour(Info, kNavy);
-    Info->setGeometry(20, 340, 290, 100);
+    Info->setGeometry(20, 340, 280, 100); // ends left of the grid
 
     Grid = new QTableView(this);
     Grid->setObjectName(QStringLiteral("Grid"));

@@ -1,6 +1,7 @@
 #include "platform/platform.h"
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QRegularExpression>
 #include <QSettings>
 
@@ -66,6 +67,23 @@ QString GetWindowsName() {
     }
     return kUnknown;
 #endif
+}
+
+QFont uiFont() {
+#ifdef Q_OS_WIN
+    static const char* const families[] = {"Tahoma", "Segoe UI", "Arial"};
+#else
+    static const char* const families[] = {"Liberation Sans", "Arimo", "Arial"};
+#endif
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    for (const char* family : families) {
+        if (QFontDatabase::hasFamily(QString::fromLatin1(family))) {
+            font.setFamilies({QString::fromLatin1(family)});
+            break;
+        }
+    }
+    font.setPointSize(8);
+    return font;
 }
 
 QString buildBitness() { return QString::number(sizeof(void*) * 8) + QStringLiteral("-bit"); }

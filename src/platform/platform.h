@@ -1,4 +1,5 @@
 #pragma once
+#include <QFont>
 #include <QLocale>
 #include <QString>
 
@@ -20,6 +21,11 @@ QString osReleaseName(const QString& osRelease);
 // script, Serbia, whatever the system's locale or its variant (Qt reads a plain "sr" as
 // Cyrillic).
 inline QLocale programLocale() { return QLocale(QLocale::Serbian, QLocale::LatinScript, QLocale::Serbia); }
+
+// The font of every window: an 8-point sans with the metrics the windows were measured in
+// (Tahoma on Windows, Liberation Sans elsewhere, Arial's metrics); the system's default sans
+// at 8 points where neither is installed.
+QFont uiFont();
 
 // "64-bit" or "32-bit", as this build really is.
 QString buildBitness();

@@ -435,15 +435,15 @@ TEST(UvozForm, AWorkbookWithProblemsIsShownAndCannotBeImported) {
     ui.dialogs.push_back([&](QDialog& d) -> int {
         auto& f = dynamic_cast<TUvozForm&>(d);
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Uvoz čekova iz Excel-a"));
-        EXPECT_EQ(f.size(), QSize(850, 540));
+        EXPECT_EQ(f.size(), QSize(1000, 540));
         EXPECT_EQ(f.Sazetak->text(),
                   QStringLiteral("Učitano redova: 3 | Grešaka: 2 \u2014 uvoz nije dozvoljen dok se greške ne isprave."));
         EXPECT_TRUE(f.Sazetak->font().bold());
-        EXPECT_EQ(f.Pregled->geometry(), QRect(16, 56, 810, 370));
+        EXPECT_EQ(f.Pregled->geometry(), QRect(16, 56, 960, 370));
         EXPECT_FALSE(f.Uvezi->isEnabled());
         EXPECT_EQ(f.SacuvajSablonBtn->geometry().topLeft(), QPoint(16, 450));
-        EXPECT_EQ(f.Uvezi->geometry().topLeft(), QPoint(610, 450));
-        EXPECT_EQ(f.Otkazi->geometry().topLeft(), QPoint(720, 450));
+        EXPECT_EQ(f.Uvezi->geometry().topLeft(), QPoint(760, 450));
+        EXPECT_EQ(f.Otkazi->geometry().topLeft(), QPoint(870, 450));
         EXPECT_EQ(f.Otkazi->width(), 100);
 
         const QAbstractItemModel* m = f.Pregled->model();
@@ -451,7 +451,7 @@ TEST(UvozForm, AWorkbookWithProblemsIsShownAndCannotBeImported) {
         for (int c = 0; c < m->columnCount(); ++c)
             headers << m->headerData(c, Qt::Horizontal).toString() + QLatin1Char(' ') +
                            QString::number(f.Pregled->horizontalHeader()->sectionSize(c));
-        EXPECT_EQ(headers, QStringList({"Firma 160", "Jedinica 110", "Banka 150", "Serijski broj 115",
+        EXPECT_EQ(headers, QStringList({"Firma 185", "Jedinica 110", "Banka 170", "Serijski broj 115",
                                         "Datum dospeća 100", "Iznos 90", "Status 170"}));
         if (m->rowCount() != 3) {
             ADD_FAILURE() << m->rowCount() << " rows";

@@ -413,7 +413,7 @@ TEST(KalendarWindow, GridRowsAndGrowingWithTheWindow) {
     auto& w = t.w;
     EXPECT_EQ(w.Grid->verticalHeader()->defaultSectionSize(), 24);
     EXPECT_EQ(w.Grid->selectionBehavior(), QAbstractItemView::SelectRows);
-    for (int c = 0; const int width : {95, 205, 130, 100, 90})
+    for (int c = 0; const int width : {95, 199, 130, 100, 90})
         EXPECT_EQ(w.Grid->columnWidth(c++), width);
 
     w.show();

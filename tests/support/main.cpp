@@ -1,3 +1,5 @@
+#include "platform/platform.h"
+
 #include <QApplication>
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KVARTON"));
     QLocale::setDefault(QLocale::c());
+    QApplication::setFont(platform::uiFont()); // the windows are measured in the program's font
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
