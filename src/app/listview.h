@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 class QTableView;
 class QWidget;
 
@@ -14,6 +16,12 @@ void setUpList(QTableView* view, bool gridLines);
 // The width of a column the program gives no width of its own: a running number of a long
 // register, "99999.", with the cell's margins, and no wider.
 int defaultColumnWidth(const QWidget* view);
+
+// The named columns share the width the list has beyond the sum of its columns (room is kept
+// for the vertical scroll bar), so that a maximised window shows long names whole; they never
+// get narrower than they were when this was called. A column the person resizes keeps the
+// new width as its least. Call after the columns have their widths.
+void shareSpareWidth(QTableView* view, std::vector<int> columns);
 
 // The style of a tree list drawn with grid lines. A style sheet that draws the cells' borders
 // also takes over their selection, so the selected row is given its colours back.

@@ -129,6 +129,7 @@ void TPocetna::buildCekoviPage() {
     setUpList(ListaCekovi, false);
     ListaCekovi->setMinimumHeight(278);
     ListaCekoviModel->applyWidths(ListaCekovi->horizontalHeader());
+    shareSpareWidth(ListaCekovi, {3}); // FIRMA
     setHint(ListaCekovi,
             QStringLiteral(" Evidencija čekova građana (INS-Novi unos, ENTER-Korekcija, DEL-Brisanje)"));
     ListaCekovi->installEventFilter(this);

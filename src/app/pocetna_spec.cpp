@@ -142,6 +142,7 @@ void TPocetna::buildSpecPage() {
     ListaSpecifikacijaModel = new SpecListModel;
     ListaSpecifikacija = listView(a, "ListaSpecifikacija", ListaSpecifikacijaModel);
     SpecListModel::applyWidths(ListaSpecifikacija->horizontalHeader());
+    shareSpareWidth(ListaSpecifikacija, {3, 4, 5}); // FIRMA, TRASAT, PRIJEMNO MESTO
     setHint(ListaSpecifikacija, QStringLiteral(" Evidencija specifikacija čekova (INS-Novi unos, ENTER-Korekcija, "
                                                "DEL-Brisanje, Ctr+S-štampa pojed.spec., Ctr+Z-štampa zbirne spec.)"));
     ListaSpecifikacijaCekoviModel = new ChequeListModel(specChequeColumns());

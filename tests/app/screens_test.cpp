@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QHeaderView>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidget>
@@ -197,4 +199,32 @@ TEST(Screens, EveryPageAndDialogHoldsTheWidestValuesAt840x600) {
         for (QWidget* sheet : {w.TabSheet7, w.TabSheet1, w.TabSheet2, w.TabSheet3, w.TabSheet4, w.TabSheet5})
             r.page(sheet, sheet->objectName() + QStringLiteral("-max"));
     }
+}
+
+TEST(Screens, NameColumnsTakeTheWidthAMaximisedWindowAdds) {
+    MainWindowFixture f;
+    app::TPocetna& w = f.w();
+    w.resize(840, 600);
+    w.show();
+    w.Stranice->setCurrentWidget(w.TabSheet3);
+    QApplication::processEvents();
+    QHeaderView* header = w.ListaCekovi->horizontalHeader();
+    const int scrollBar = w.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const auto room = [&] { return w.ListaCekovi->viewport()->width() - scrollBar; };
+    EXPECT_EQ(header->length(), room());
+    const int firmAt840 = header->sectionSize(3);
+    EXPECT_GE(firmAt840, 185);
+
+    w.resize(1366, 868);
+    QApplication::processEvents();
+    EXPECT_EQ(header->sectionSize(3), firmAt840 + 1366 - 840);
+    EXPECT_EQ(header->length(), room());
+
+    // A width the person gives the column is its least from then on.
+    w.resize(840, 600);
+    QApplication::processEvents();
+    header->resizeSection(3, 400);
+    w.resize(860, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(header->sectionSize(3), 400); // wider than the list: it keeps it, the list scrolls
 }
