@@ -108,7 +108,8 @@ void TPocetna::buildCekoviPage() {
     SamoVraceni = new QCheckBox(QStringLiteral("Samo vraćeni"), g);
     SamoVraceni->setObjectName(QStringLiteral("SamoVraceni"));
     SamoVraceni->setGeometry(70, 102, 200, 21);
-    setHint(SamoVraceni, QStringLiteral("Samo čekovi koje je banka vratila (čekaju odluku ili su na utuženju)"));
+    setHint(SamoVraceni, QStringLiteral("Samo čekovi koje je banka vratila (čekaju odluku ili su na utuženju), "
+                                             "bez obzira na datum dospeća"));
 
     SpeedButton1 = new QPushButton(QStringLiteral("Filter"), g);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));

@@ -68,9 +68,12 @@ std::string chequeListSql(const ChequeFilter& f) {
                       "from cekovi C where 1=1\n";
     if (!extra.empty())
         sql += extra + "\n";
-    sql += "and (c.d_prijema >=:dpOD and c.d_prijema<=:dpDO)\n"
-           "and (c.d_dospeca >=:ddOD and c.d_dospeca<=:ddDO)\n"
-           "order by c.d_dospeca DESC";
+    sql += "and (c.d_prijema >=:dpOD and c.d_prijema<=:dpDO)\n";
+    // A returned cheque waits for a decision whatever its due date: the due-date range (which
+    // starts on 1 January) would hide last year's open returns.
+    if (!f.samoVraceni)
+        sql += "and (c.d_dospeca >=:ddOD and c.d_dospeca<=:ddDO)\n";
+    sql += "order by c.d_dospeca DESC";
     return sql;
 }
 
@@ -81,8 +84,10 @@ void loadCheques(store::Database& db, const ChequeFilter& f,
         st.bind(":ser_br", utf8(QLatin1Char('%') + f.serBr + QLatin1Char('%')));
     store::bindDate(st, ":dpOD", f.prijemOd);
     store::bindDate(st, ":dpDO", f.prijemDo);
-    store::bindDate(st, ":ddOD", f.dospeceOd);
-    store::bindDate(st, ":ddDO", f.dospeceDo);
+    if (!f.samoVraceni) {
+        store::bindDate(st, ":ddOD", f.dospeceOd);
+        store::bindDate(st, ":ddDO", f.dospeceDo);
+    }
 
     if (!st.executeStep())
         return;

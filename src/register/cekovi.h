@@ -43,13 +43,13 @@ struct ChequeFilter {
     std::optional<int> idRadnje;
     std::optional<int> idBanke;
     bool samoNerealizovani = true;
-    bool samoVraceni = false; // only cheques the bank returned (held or in collection)
+    bool samoVraceni = false; // only cheques the bank returned (held or in collection), whatever their due date
     QDate prijemOd, prijemDo;   // received, inclusive
     QDate dospeceOd, dospeceDo; // due, inclusive
 };
 
 // The select of the cheque list (parameters :ser_br when a serial is given, :dpOD, :dpDO,
-// :ddOD, :ddDO).
+// and :ddOD, :ddDO unless only returned cheques are asked for).
 std::string chequeListSql(const ChequeFilter& f);
 // Runs it: the rows in the query's order (latest due date first).
 std::vector<TCekovi> loadCheques(store::Database& db, const ChequeFilter& f);

@@ -137,6 +137,37 @@ TEST(ChequeList, FirmUnitBankRealizedAndInclusiveDates) {
     EXPECT_NE(sql.find("from cekovi C where 1=1\n"), std::string::npos);
 }
 
+TEST(ChequeList, OnlyReturnedShowsLastYearsOpenReturnsWhateverTheDueDate) {
+    Register r;
+    const int firm = seedFirm(r.db, "Prva"), bank = seedBank(r.db, "B1");
+    auto add = [&](const char* ser, QDate due, int vracen) {
+        const int id = seedCheque(r.db, {.idFirme = firm, .idBanke = bank, .prijem = due.addDays(-30),
+                                         .dospece = due, .serBr = ser});
+        r.db.change([&](SQLite::Database& c) {
+            c.exec("update cekovi set vracen=" + std::to_string(vracen) + " where id=" + std::to_string(id));
+        });
+    };
+    add("decembar-vracen", QDate(2025, 12, 20), 1);
+    add("decembar-utuzen", QDate(2025, 12, 28), 2);
+    add("decembar", QDate(2025, 12, 20), 0);
+    add("januar-vracen", QDate(2026, 1, 5), 1);
+    add("januar", QDate(2026, 1, 5), 0);
+
+    // The page's start-up range: this year's due dates, received since 2018.
+    ChequeFilter flt;
+    flt.prijemOd = QDate(2018, 1, 1);
+    flt.prijemDo = QDate(2026, 12, 31);
+    flt.dospeceOd = QDate(2026, 1, 1);
+    flt.dospeceDo = QDate(2026, 12, 31);
+    EXPECT_EQ(serials(loadCheques(r.db, flt)), QStringList({"januar-vracen", "januar"}));
+    flt.samoVraceni = true;
+    EXPECT_EQ(serials(loadCheques(r.db, flt)),
+              QStringList({"januar-vracen", "decembar-utuzen", "decembar-vracen"}));
+    // The received range still holds.
+    flt.prijemOd = QDate(2025, 12, 1);
+    EXPECT_EQ(serials(loadCheques(r.db, flt)), QStringList({"januar-vracen"}));
+}
+
 TEST(ChequeList, SummaryTexts) {
     EXPECT_EQ(zeroSelectionSummary(),
               QStringLiteral("Broj selektovanih čekova = [0/0]       vrednost = [ 0.00 / 0.00 rsd ]"));
