@@ -10,6 +10,7 @@
 #include "register/cekovi.h"
 #include "register/masterdata.h"
 #include "specs/povrati.h"
+#include "store/format.h"
 #include "dialogs/combos.h"
 #include "dialogs/findobj.h"
 #include "exchange/uvoz_ui.h"
@@ -414,6 +415,21 @@ void TPocetna::DeleteSelectedCheques() {
         ui().error(QString(), refusal);
     if (plan.ids.empty())
         return;
+    // The history of returns goes with the cheque: asked separately, since it is the only
+    // record of what the bank did with it.
+    if (const int n = reg::chequesWithReturns(db(), plan.ids); n > 0) {
+        const QString text =
+            (plan.ids.size() == 1 ? QStringLiteral("Ček ima istoriju povrata od banke.")
+                                  : QStringLiteral("%1 %2 istoriju povrata od banke.")
+                                        .arg(n)
+                                        .arg(store::poBroju(n, QStringLiteral("od izabranih čekova ima"),
+                                                            QStringLiteral("od izabranih čekova imaju"),
+                                                            QStringLiteral("od izabranih čekova ima")))) +
+            QStringLiteral(" Brisanjem čeka briše se i ta istorija. Obrisati čekove zajedno sa istorijom povrata?");
+        if (ui().ask(QStringLiteral("Provera"), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning) !=
+            QMessageBox::Yes)
+            return;
+    }
     reg::deleteCheques(db(), plan.ids);
     std::vector<int> removed;
     removed.reserve(plan.ids.size());

@@ -191,8 +191,20 @@ QString idList(const std::vector<int>& ids) {
 void deleteCheques(store::Database& db, const std::vector<int>& ids) {
     if (ids.empty())
         return;
-    const std::string sql = "DELETE from cekovi where id in (" + idList(ids).toStdString() + ")";
-    db.change([&](SQLite::Database& conn) { conn.exec(sql); });
+    const std::string list = idList(ids).toStdString();
+    db.change([&](SQLite::Database& conn) {
+        conn.exec("DELETE from cekovi where id in (" + list + ")");
+        // A return row without its cheque would point at nothing.
+        conn.exec("DELETE from povrati where id_ceka in (" + list + ")");
+    });
+}
+
+int chequesWithReturns(store::Database& db, const std::vector<int>& ids) {
+    if (ids.empty())
+        return 0;
+    SQLite::Statement st(db.conn(), "select count(distinct id_ceka) from povrati where id_ceka in (" +
+                                         idList(ids).toStdString() + ")");
+    return st.executeStep() ? st.getColumn(0).getInt() : 0;
 }
 
 ChequeDeletion planChequeDeletion(const std::vector<const TCekovi*>& selected) {

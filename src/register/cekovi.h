@@ -77,8 +77,11 @@ void updateCheque(store::Database& db, TCekovi& c);
 
 // Decimal ids joined by "," without blanks.
 QString idList(const std::vector<int>& ids);
-// "DELETE from cekovi where id in (…)"; nothing happens for an empty list.
+// "DELETE from cekovi where id in (…)" and the cheques' rows of returns (povrati), in one
+// transaction; nothing happens for an empty list.
 void deleteCheques(store::Database& db, const std::vector<int>& ids);
+// How many of these cheques the bank ever returned (have rows in povrati).
+int chequesWithReturns(store::Database& db, const std::vector<int>& ids);
 
 // What deleting the selected rows (in list order) does: the ids to delete and one refusal
 // message per realized cheque.

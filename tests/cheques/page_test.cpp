@@ -350,6 +350,37 @@ TEST(ChequePage, DeleteThreeWithTheMiddleRealized) {
     EXPECT_EQ(count(p.db, "cekovi"), 2);
 }
 
+TEST(ChequePage, DeletingAChequeWithReturnsAsksAboutItsHistory) {
+    Page p;
+    const int returned = p.cheque("S1", 1000, false, QDate(2024, 3, 17));
+    p.cheque("S2", 1000, false, QDate(2024, 3, 16));
+    p.db.change([&](SQLite::Database& c) {
+        c.exec("update cekovi set vracen=1 where id=" + std::to_string(returned));
+        c.exec("insert into povrati (id_ceka, id_spec, br_spec, datum, razlog) values (" + std::to_string(returned) +
+               ", 3, 7, 45000, 'Nema pokrića')");
+    });
+    p.loadAll();
+    p.select({0, 1});
+    const QString history = "1 od izabranih čekova ima istoriju povrata od banke. Brisanjem čeka briše se i ta "
+                            "istorija. Obrisati čekove zajedno sa istorijom povrata?";
+
+    // Yes to the deletion, No to the history: nothing is deleted.
+    p.f.ui.answers = {QMessageBox::Yes, QMessageBox::No};
+    p.w.BitBtn11Click();
+    EXPECT_EQ(p.f.ui.texts("ask"), QStringList({"Sigurno želite obrisati selektovanu stavku?", history}));
+    EXPECT_EQ(count(p.db, "cekovi"), 2);
+    EXPECT_EQ(count(p.db, "povrati"), 1);
+    EXPECT_EQ(p.model().rowCount(), 2);
+
+    // Yes to both: the cheques and the history go together.
+    p.f.ui.clear();
+    p.f.ui.answers = {QMessageBox::Yes, QMessageBox::Yes};
+    p.w.BitBtn11Click();
+    EXPECT_EQ(count(p.db, "cekovi"), 0);
+    EXPECT_EQ(count(p.db, "povrati"), 0);
+    EXPECT_EQ(p.model().rowCount(), 0);
+}
+
 TEST(ChequePage, DeleteScatteredSelection) {
     Page p;
     p.cheques(90, [](int n) { return n % 10 == 5; });
