@@ -4,20 +4,16 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QCalendarWidget>
-#include <QCheckBox>
 #include <QComboBox>
-#include <QCommonStyle>
-#include <QDateTimeEdit>
 #include <QDir>
+#include <QGraphicsView>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
 #include <QStyleOption>
@@ -26,7 +22,6 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeView>
-#include <QGraphicsView>
 
 namespace testing_support {
 
@@ -80,7 +75,6 @@ QString need(const QString& what, int needed, int has) {
 // A push button's width for its text and icon, as the style measures it, without the
 // minimum width some styles give every button.
 int pushButtonWidth(const QPushButton* b) {
-    static QCommonStyle common;
     QStyleOptionButton opt;
     opt.initFrom(b);
     opt.text = b->text();
@@ -92,7 +86,6 @@ int pushButtonWidth(const QPushButton* b) {
     int w = fm.size(Qt::TextShowMnemonic, b->text()).width();
     if (!b->icon().isNull())
         w += b->iconSize().width() + 4;
-    opt.rect = b->rect();
     // The style's own margins and frame, as the button's size hint adds them.
     const int bm = b->style()->pixelMetric(QStyle::PM_ButtonMargin, &opt, b);
     const int fw = b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, b) * 2;
