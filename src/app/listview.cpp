@@ -49,9 +49,10 @@ private:
             least += w;
         const int spare = std::max(0, width - others - least);
         adjusting_ = true;
-        for (size_t i = 0; i < columns_.size(); ++i) {
-            const int share = spare / static_cast<int>(columns_.size()) + (i == 0 ? spare % static_cast<int>(columns_.size()) : 0);
-            header->resizeSection(columns_[i], least_[i] + share);
+        const int n = static_cast<int>(columns_.size());
+        for (int i = 0; i < n; ++i) {
+            const int part = spare / n + (i == 0 ? spare % n : 0); // the first takes the odd pixels
+            header->resizeSection(columns_[static_cast<size_t>(i)], least_[static_cast<size_t>(i)] + part);
         }
         adjusting_ = false;
     }
