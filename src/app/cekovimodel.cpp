@@ -21,7 +21,7 @@ std::vector<ChequeListModel::Column> ChequeListModel::chequePageColumns() {
         {QStringLiteral("D.DOSPEĆA"), Field::DDospeca, 75, left},
         {QStringLiteral("IZNOS"), Field::Iznos, 80, Qt::AlignRight | Qt::AlignVCenter},
         {QStringLiteral("R"), Field::Realizovano, 27, left},
-        {QStringLiteral("VRAĆEN"), Field::Vracen, 60, left},
+        {QStringLiteral("VRAĆEN"), Field::Vracen, 78, left}, // "u naplati 255×"
     };
 }
 
@@ -63,6 +63,7 @@ reg::TCekovi ChequeListModel::cheque(int row) const {
     c.br_rn = poolText(r.texts + r.serBrSize, r.brRnSize);
     c.realizovano = r.realizovano;
     c.vracen = r.vracen;
+    c.povrata = r.povrata;
     return c;
 }
 
@@ -88,7 +89,7 @@ QString ChequeListModel::cellText(int row, int column) const {
     case Field::Realizovano:
         return r.realizovano ? QStringLiteral("(x)") : QStringLiteral("(  )");
     case Field::Vracen:
-        return specs::vracenText(r.vracen);
+        return specs::vracenText(r.vracen, r.povrata, r.realizovano);
     }
     return QString();
 }
@@ -146,6 +147,7 @@ ChequeListModel::Row ChequeListModel::makeRow(const reg::TCekovi& c, int number)
     chars_.insert(chars_.end(), rn, rn + c.br_rn.size());
     r.realizovano = c.realizovano;
     r.vracen = static_cast<quint8>(c.vracen);
+    r.povrata = static_cast<quint8>(std::clamp(c.povrata, 0, 255));
     return r;
 }
 

@@ -68,6 +68,7 @@ public:
     int chequeId(int row) const { return at(row).id; }
     bool realized(int row) const { return at(row).realizovano; }
     int returned(int row) const { return at(row).vracen; }
+    int returns(int row) const { return at(row).povrata; } // how many times the bank returned it
     double amount(int row) const { return at(row).iznos; }
     QString serBr(int row) const;
     double total() const;
@@ -90,7 +91,8 @@ private:
         quint32 texts;     // ser_br and right after it br_rn, in chars_
         quint32 serBrSize, brRnSize;
         bool realizovano;
-        quint8 vracen; // 0, 1 returned and held, 2 handed to collection
+        quint8 vracen;  // specs::Vracen
+        quint8 povrata; // returns, at most 255 counted
     };
 
     const Row& at(int row) const { return rows_[static_cast<size_t>(row)]; }

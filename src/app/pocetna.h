@@ -6,6 +6,7 @@
 
 #include "exchange/exports.h"
 #include "platform/options.h"
+#include "specs/povrati.h"
 #include "specs/speclist.h"
 #include "store/appdir.h"
 #include "store/database.h"
@@ -265,15 +266,23 @@ public:
     // specification page).
     void ClearListItems(QAbstractItemView* list);
     void ListaCekoviClick();
-    // Decisions on returned cheques (pocetna_povrati.cpp): "Ponovo u naplatu" lets the next
-    // run take them, "Predaj na utuženje" hands them to collection; both in ListaCekovi's menu.
+    // Decisions on returned cheques (pocetna_povrati.cpp), in ListaCekovi's menu, each with its
+    // date and note: "Ponovo u naplatu" makes them due on the date of the new presentation so
+    // that the run takes them, "Predaj na utuženje" hands them to collection, "Naplaćen
+    // direktno" and "Otpisan" close the case.
     QAction* PonovoUNaplatu = nullptr;
     QAction* PredajNaUtuzenje = nullptr;
-    QAction* ListaVracenih = nullptr; // prints "Lista vraćenih čekova" of the selected cheques
+    QAction* NaplacenDirektno = nullptr;
+    QAction* Otpisan = nullptr;
+    QAction* IstorijaPovrata = nullptr; // the selected cheque's returns and decisions
+    QAction* ListaVracenih = nullptr;   // prints "Lista vraćenih čekova" of the selected cheques
+    QAction* PovratiUPeriodu = nullptr; // "Povrati u periodu": printed or saved as CSV
     void PonovoUNaplatuClick();
     void PredajNaUtuzenjeClick();
+    void DecideOnSelected(specs::Vracen state);
+    void ShowChequeHistory();
     void PrintReturnedList();
-    void setSelectedReturnState(int state);
+    void ReturnsInPeriod();
     void ListaCekoviSelectionChange();
     void ListaCekoviSelectAll();
     void BitBtn10Click();

@@ -109,7 +109,7 @@ void TPocetna::buildCekoviPage() {
     SamoVraceni = new QCheckBox(QStringLiteral("Samo vraćeni"), g);
     SamoVraceni->setObjectName(QStringLiteral("SamoVraceni"));
     SamoVraceni->setGeometry(70, 102, 200, 21);
-    setHint(SamoVraceni, QStringLiteral("Samo čekovi koje je banka vratila (čekaju odluku ili su na utuženju), "
+    setHint(SamoVraceni, QStringLiteral("Samo čekovi koje je banka vraćala (u bilo kom stanju), "
                                              "bez obzira na datum dospeća"));
 
     SpeedButton1 = new QPushButton(QStringLiteral("Filter"), g);
@@ -300,15 +300,21 @@ void TPocetna::ListaCekoviClick() {
     const std::vector<int> rows = selectedChequeRows();
     if (rows.empty())
         return;
-    // A returned cheque shows its last return; any other what the register says of its realization.
-    if (ListaCekoviModel->returned(rows.front()) != 0) {
-        const auto history = specs::returnHistory(db(), ListaCekoviModel->chequeId(rows.front()));
+    // A cheque the bank ever returned shows its last return, its state and what the drawer owes;
+    // any other what the register says of its realization.
+    const int row = rows.front();
+    if (ListaCekoviModel->returns(row) > 0) {
+        const auto history = specs::returnHistory(db(), ListaCekoviModel->chequeId(row));
         if (!history.empty()) {
-            StatusBar1->showMessage(specs::lastReturnText(history.front()));
+            StatusBar1->showMessage(
+                specs::lastReturnText(history.front()) + QStringLiteral(" — ") +
+                specs::vracenText(ListaCekoviModel->returned(row), ListaCekoviModel->returns(row),
+                                  ListaCekoviModel->realized(row)) +
+                QStringLiteral(", ") + specs::claimText(ListaCekoviModel->amount(row), history));
             return;
         }
     }
-    StatusBar1->showMessage(reg::realizedInfo(ListaCekoviModel->cheque(rows.front())));
+    StatusBar1->showMessage(reg::realizedInfo(ListaCekoviModel->cheque(row)));
 }
 
 void TPocetna::ListaCekoviSelectionChange() {

@@ -5,6 +5,8 @@
 #include "app/pocetna.h"
 #include "app/specmodel.h"
 #include "app/ui.h"
+#include "dialogs/istorija.h"
+#include "dialogs/odluka.h"
 #include "dialogs/povrat.h"
 #include "specs/povrati.h"
 #include "store/format.h"
@@ -40,41 +42,59 @@ void TPocetna::VracenOdBankeClick() {
     ListaSpecifikacijaCekoviModel->removeRowsAt(rows, ListaSpecifikacijaCekovi->selectionModel());
 }
 
-void TPocetna::setSelectedReturnState(int state) {
+void TPocetna::DecideOnSelected(specs::Vracen state) {
     const std::vector<int> rows = selectedChequeRows();
-    std::vector<int> ids;
+    std::vector<int> ids, decided;
     for (int r : rows)
-        if (ListaCekoviModel->returned(r) != 0)
+        if (specs::canDecide(ListaCekoviModel->returned(r), ListaCekoviModel->returns(r),
+                             ListaCekoviModel->realized(r))) {
             ids.push_back(ListaCekoviModel->chequeId(r));
+            decided.push_back(r);
+        }
     if (ids.empty()) {
-        ui().warning(QString(), QStringLiteral("Među selektovanim čekovima nema vraćenih od banke."));
+        ui().warning(QString(), QStringLiteral("Među selektovanim čekovima nema vraćenih od banke o kojima se još "
+                                               "odlučuje."));
         return;
     }
-    const auto n = static_cast<long long>(ids.size());
-    const QString cekovi = QString::number(n) + QLatin1Char(' ') +
-                           store::poBroju(n, QStringLiteral("vraćeni ček"), QStringLiteral("vraćena čeka"),
-                                          QStringLiteral("vraćenih čekova"));
-    const QString njih = store::poBroju(n, QStringLiteral("ga"), QStringLiteral("ih"), QStringLiteral("ih"));
-    const QString question =
-        state == static_cast<int>(specs::Vracen::Ne)
-            ? QStringLiteral("Vratiti %1 ponovo u naplatu? Sledeće kreiranje specifikacija %2 može uzeti.")
-            : QStringLiteral("Predati %1 na utuženje? Kreiranje specifikacija %2 više neće uzimati.");
-    if (ui().ask(QStringLiteral("Provera"), question.arg(cekovi, njih), QMessageBox::Yes | QMessageBox::No) !=
-        QMessageBox::Yes)
+    dialogs::TOdluka dlg(this);
+    dlg.prepare(state, static_cast<int>(ids.size()), QDate::currentDate());
+    if (ui().exec(dlg) != QDialog::Accepted)
         return;
-    specs::setReturnState(db(), ids, static_cast<specs::Vracen>(state));
+    const specs::Odluka o = dlg.value();
+    specs::decide(db(), ids, o);
     // The rows show their new state at once.
-    for (int r : rows) {
-        if (ListaCekoviModel->returned(r) == 0)
-            continue;
+    for (int r : decided) {
         reg::TCekovi c = ListaCekoviModel->cheque(r);
-        c.vracen = state;
+        c.vracen = static_cast<int>(state);
+        if (state == specs::Vracen::Ne)
+            c.d_dospeca = store::fromQDate(o.datum);
         ListaCekoviModel->rewrite(r, c);
     }
+    ListaCekoviClick();
 }
 
-void TPocetna::PonovoUNaplatuClick() { setSelectedReturnState(static_cast<int>(specs::Vracen::Ne)); }
+void TPocetna::PonovoUNaplatuClick() { DecideOnSelected(specs::Vracen::Ne); }
 
-void TPocetna::PredajNaUtuzenjeClick() { setSelectedReturnState(static_cast<int>(specs::Vracen::Utuzen)); }
+void TPocetna::PredajNaUtuzenjeClick() { DecideOnSelected(specs::Vracen::Utuzen); }
+
+void TPocetna::ShowChequeHistory() {
+    const std::vector<int> rows = selectedChequeRows();
+    if (rows.empty()) {
+        ui().warning(QString(), QStringLiteral("Selektujte ček čiju istoriju povrata želite da vidite."));
+        return;
+    }
+    const int row = rows.front();
+    const reg::TCekovi c = ListaCekoviModel->cheque(row);
+    const std::vector<specs::PovratRow> returns = specs::returnHistory(db(), c.id);
+    QString opis = QStringLiteral("Ček %1, %2, iznos %3 RSD")
+                       .arg(c.ser_br, c.firma, store::formatAmount(c.iznos));
+    if (!returns.empty())
+        opis += QStringLiteral("\nStanje: %1; %2")
+                    .arg(specs::vracenText(c.vracen, c.povrata, c.realizovano),
+                         specs::claimText(c.iznos, returns));
+    dialogs::TIstorija dlg(this);
+    dlg.fill(opis, specs::chequeHistory(db(), c.id));
+    ui().exec(dlg);
+}
 
 } // namespace app

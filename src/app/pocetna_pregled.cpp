@@ -213,6 +213,9 @@ void TPocetna::AutomatskaProveraBaze() {
         if (overview::orphanCount(db()) > 0)
             ui().warning(caption, QStringLiteral("Automatska provera je pronašla zapise bez povezane firme ili banke."
                                                  "\r\nOtvorite Opcije → Proveri bazu za detaljan izveštaj."));
+        if (overview::orphanReturnCount(db()) > 0)
+            ui().warning(caption, QStringLiteral("Automatska provera je pronašla zapise povrata bez postojećeg čeka."
+                                                 "\r\nOtvorite Opcije → Proveri bazu za detaljan izveštaj."));
     } catch (const std::exception& e) {
         ui().error(caption, QStringLiteral("Automatska provera baze nije uspela:\r\n") + QString::fromUtf8(e.what()));
     }

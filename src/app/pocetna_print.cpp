@@ -17,7 +17,9 @@
 #include "app/ucitavanje.h"
 #include "app/ui.h"
 #include "dialogs/combos.h"
+#include "dialogs/periodpovrata.h"
 #include "reports/commands.h"
+#include "reports/povratiperiod.h"
 #include "reports/engine.h"
 #include "reports/nalog.h"
 #include "reports/printpreview_ui.h"
@@ -25,6 +27,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -95,12 +98,22 @@ void TPocetna::buildChequeMenu() {
           RekapCekSelekt, RekapCekSve, &TPocetna::PrintReceivedRecapitulation);
     // Returned cheques: the decisions and their printed list.
     PopupMenu2->addSeparator();
-    PonovoUNaplatu = PopupMenu2->addAction(QStringLiteral("Ponovo u naplatu"));
-    PredajNaUtuzenje = PopupMenu2->addAction(QStringLiteral("Predaj na utuženje"));
+    PonovoUNaplatu = PopupMenu2->addAction(QStringLiteral("Ponovo u naplatu…"));
+    PredajNaUtuzenje = PopupMenu2->addAction(QStringLiteral("Predaj na utuženje…"));
+    NaplacenDirektno = PopupMenu2->addAction(QStringLiteral("Naplaćen direktno…"));
+    Otpisan = PopupMenu2->addAction(QStringLiteral("Otpisan…"));
+    PopupMenu2->addSeparator();
+    IstorijaPovrata = PopupMenu2->addAction(QStringLiteral("Istorija povrata…"));
     ListaVracenih = PopupMenu2->addAction(QStringLiteral("Lista vraćenih čekova"));
+    PovratiUPeriodu = PopupMenu2->addAction(QStringLiteral("Povrati u periodu…"));
     connect(PonovoUNaplatu, &QAction::triggered, this, guarded([this] { PonovoUNaplatuClick(); }));
     connect(PredajNaUtuzenje, &QAction::triggered, this, guarded([this] { PredajNaUtuzenjeClick(); }));
+    connect(NaplacenDirektno, &QAction::triggered, this,
+            guarded([this] { DecideOnSelected(specs::Vracen::NaplacenDirektno); }));
+    connect(Otpisan, &QAction::triggered, this, guarded([this] { DecideOnSelected(specs::Vracen::Otpisan); }));
+    connect(IstorijaPovrata, &QAction::triggered, this, guarded([this] { ShowChequeHistory(); }));
     connect(ListaVracenih, &QAction::triggered, this, guarded([this] { PrintReturnedList(); }));
+    connect(PovratiUPeriodu, &QAction::triggered, this, guarded([this] { ReturnsInPeriod(); }));
     ListaCekovi->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ListaCekovi, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu2->popup(ListaCekovi->viewport()->mapToGlobal(pos)); });
@@ -210,7 +223,7 @@ void TPocetna::PrintChequeList() {
 void TPocetna::PrintReturnedList() {
     std::vector<int> ids;
     for (int r : selectedChequeRows())
-        if (ListaCekoviModel->returned(r) != 0)
+        if (ListaCekoviModel->returns(r) > 0 || ListaCekoviModel->returned(r) != 0)
             ids.push_back(ListaCekoviModel->chequeId(r));
     if (ids.empty()) {
         ui().warning(QString(), QStringLiteral("Među selektovanim čekovima nema vraćenih od banke."));
@@ -220,6 +233,41 @@ void TPocetna::PrintReturnedList() {
             return reports::returnedListData(db(), ids, QDate::currentDate());
         }))
         showReport(*html, reports::returnedListTitle(), currentPrinter, true, 1);
+}
+
+void TPocetna::ReturnsInPeriod() {
+    const std::optional<int> firm =
+        cbFirma->currentIndex() > 0 ? std::optional<int>(dialogs::comboId(cbFirma)) : std::nullopt;
+    const std::optional<QString> firma = firm ? std::optional<QString>(cbFirma->currentText()) : std::nullopt;
+    dialogs::TPeriodPovrata dlg(this);
+    dlg.prepare(firma.value_or(QStringLiteral("sve firme")), QDate::currentDate());
+    const int choice = ui().exec(dlg);
+    if (choice != dialogs::TPeriodPovrata::Stampaj && choice != dialogs::TPeriodPovrata::Csv)
+        return;
+    const QDate od = dlg.Od->date(), do_ = dlg.Do->date();
+    if (choice == dialogs::TPeriodPovrata::Stampaj) {
+        if (const auto html = renderReport(ui(), dir_, reports::kReturnsPeriodTemplate, [&] {
+                return reports::returnsPeriodData(reports::loadReturnsPeriod(db(), firm, od, do_), firma, od, do_,
+                                                  QDate::currentDate());
+            }))
+            showReport(*html, reports::returnsPeriodTitle(), currentPrinter, true, 1);
+        return;
+    }
+    const QString proposed = dir_.dir() + QStringLiteral("/povrati-") + od.toString(QStringLiteral("yyyyMMdd")) +
+                             QLatin1Char('-') + do_.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".csv");
+    const auto path = ui().saveFile(QStringLiteral("Sačuvaj povrate u periodu"), proposed,
+                                    QStringLiteral("CSV za Excel (*.csv)"), QStringLiteral("csv"));
+    if (!path)
+        return;
+    try {
+        reports::saveReturnsPeriodCsv(reports::returnsPeriodCsv(reports::loadReturnsPeriod(db(), firm, od, do_)),
+                                      *path);
+    } catch (const std::runtime_error& e) {
+        ui().error(QString(), QString::fromUtf8(e.what()));
+        return;
+    }
+    ui().info(QStringLiteral("Izvoz"), QStringLiteral("Povrati u periodu su sačuvani u fajl:\r\n") +
+                                           QDir::toNativeSeparators(*path));
 }
 
 void TPocetna::PrintPaymentOrders() {

@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/ui.h"
 #include "dialogs/findobj.h"
+#include "specs/specs.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -79,8 +80,9 @@ void TAddSpec::prepare(const std::vector<reg::ComboEntry>& firms, const std::vec
     fillCombo(cbBankeSpec, banks, false);
     selectComboId(cbFirmaSpec, idFirme);
     selectComboId(cbBankeSpec, idPrijemno);
-    dODSpec->setDate(today.addDays(-7));
-    dDOSpec->setDate(today);
+    const auto [od, do_] = specs::defaultRunPeriod(today);
+    dODSpec->setDate(od);
+    dDOSpec->setDate(do_);
     dDOSpec1->setDate(today);
     ValutaNaloga->setDate(today.addDays(1));
 }

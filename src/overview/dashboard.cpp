@@ -33,19 +33,31 @@ std::string dashboardSql(int firmId) {
     const std::string p = firmId > 0 ? " where id_firme=" + id + " and d_dospeca>=:periodod and d_dospeca<=:perioddo"
                                      : " where d_dospeca>=:periodod and d_dospeca<=:perioddo";
     return "select "
-           "(select count(*) from cekovi" + c + " coalesce(realizovano,0)=0 and d_dospeca<=:do7) as nerealizovani7, "
-           "(select coalesce(sum(iznos),0) from cekovi" + c + " coalesce(realizovano,0)=0 and d_dospeca<=:do7) as suma_nerealizovanih7, "
+           "(select count(*) from cekovi" + c + " coalesce(realizovano,0)=0 and coalesce(vracen,0)<3 and d_dospeca<=:do7) as nerealizovani7, "
+           "(select coalesce(sum(iznos),0) from cekovi" + c + " coalesce(realizovano,0)=0 and coalesce(vracen,0)<3 and d_dospeca<=:do7) as suma_nerealizovanih7, "
            "(select count(*) from cekovi" + p + ") as period_cekovi, "
            "(select coalesce(sum(iznos),0) from cekovi" + p + ") as period_vrednost, "
            "(select count(*) from cekovi" + p + " and coalesce(realizovano,0)=0) as period_nerealizovani, "
            "(select coalesce(sum(iznos),0) from cekovi" + p + " and coalesce(realizovano,0)=0) as period_suma_nerealizovani, "
            "(select count(*) from cekovi" + p + " and coalesce(realizovano,0)<>0) as period_realizovani, "
            "(select coalesce(sum(iznos),0) from cekovi" + p + " and coalesce(realizovano,0)<>0) as period_suma_realizovani, "
-           // Returned cheques, whatever their dates: held for a decision, and handed to collection.
+           // Returned cheques, whatever their dates, by the state of their case; what the
+           // drawers of the open cases owe (amounts and the charges of all their returns); the
+           // charges of every return.
            "(select count(*) from cekovi" + c + " vracen=1) as vraceni, "
            "(select coalesce(sum(iznos),0) from cekovi" + c + " vracen=1) as suma_vracenih, "
+           "(select count(*) from cekovi" + c + " vracen=0 and coalesce(realizovano,0)=0 and id in (select id_ceka "
+           "from povrati)) as ponovo, "
+           "(select coalesce(sum(iznos),0) from cekovi" + c + " vracen=0 and coalesce(realizovano,0)=0 and id in "
+           "(select id_ceka from povrati)) as suma_ponovo, "
            "(select count(*) from cekovi" + c + " vracen=2) as utuzeni, "
-           "(select coalesce(sum(iznos),0) from cekovi" + c + " vracen=2) as suma_utuzenih";
+           "(select coalesce(sum(iznos),0) from cekovi" + c + " vracen=2) as suma_utuzenih, "
+           "(select count(*) from cekovi" + c + " vracen=3) as naplaceni, "
+           "(select count(*) from cekovi" + c + " vracen=4) as otpisani, "
+           "(select coalesce(sum(troskovi),0) from povrati where id_ceka in (select id from cekovi" + c +
+           " vracen in (1,2))) as troskovi_otvorenih, "
+           "(select coalesce(sum(troskovi),0) from povrati where id_ceka in (select id from cekovi" +
+           (firmId > 0 ? " where id_firme=" + id : std::string()) + ")) as troskovi";
 }
 
 DashboardFigures loadDashboard(store::Database& db, int firmId, const QDate& today, const QDate& od,
@@ -67,8 +79,14 @@ DashboardFigures loadDashboard(store::Database& db, int firmId, const QDate& tod
     f.periodSumaRealizovani = st.getColumn("period_suma_realizovani").getDouble();
     f.vraceni = st.getColumn("vraceni").getInt64();
     f.sumaVracenih = st.getColumn("suma_vracenih").getDouble();
+    f.ponovo = st.getColumn("ponovo").getInt64();
+    f.sumaPonovo = st.getColumn("suma_ponovo").getDouble();
     f.utuzeni = st.getColumn("utuzeni").getInt64();
     f.sumaUtuzenih = st.getColumn("suma_utuzenih").getDouble();
+    f.naplaceni = st.getColumn("naplaceni").getInt64();
+    f.otpisani = st.getColumn("otpisani").getInt64();
+    f.troskoviOtvorenih = st.getColumn("troskovi_otvorenih").getDouble();
+    f.troskovi = st.getColumn("troskovi").getDouble();
     return f;
 }
 
@@ -91,7 +109,14 @@ std::vector<std::pair<QString, QString>> dashboardRows(const DashboardFigures& f
          money(f.sumaNerealizovanih7, locale)},
         {QStringLiteral("Vraćeni čekovi") + dash + QStringLiteral("čekaju odluku"),
          n(f.vraceni) + QStringLiteral(" / ") + money(f.sumaVracenih, locale)},
+        {QStringLiteral("Vraćeni čekovi") + dash + QStringLiteral("ponovo u naplati"),
+         n(f.ponovo) + QStringLiteral(" / ") + money(f.sumaPonovo, locale)},
         {QStringLiteral("Čekovi na utuženju"), n(f.utuzeni) + QStringLiteral(" / ") + money(f.sumaUtuzenih, locale)},
+        {QStringLiteral("Za naplatu od izdavalaca (iznos + troškovi)"),
+         money(f.sumaVracenih + f.sumaUtuzenih + f.troskoviOtvorenih, locale)},
+        {QStringLiteral("Zatvoreni povrati") + dash + QStringLiteral("naplaćeni direktno / otpisani"),
+         n(f.naplaceni) + QStringLiteral(" / ") + n(f.otpisani)},
+        {QStringLiteral("Troškovi banke za sve povrate"), money(f.troskovi, locale)},
     };
 }
 
@@ -103,6 +128,7 @@ std::string dueBarsSql(int firmId) {
     // One grouped pass: week -1 holds what is overdue; weeks 0–7 what falls due from today on.
     std::string sql = "select case when d_dospeca<:danas then -1 else cast((d_dospeca-:danas)/7 as integer) end "
                       "as nedelja, coalesce(sum(iznos),0) as suma from cekovi where coalesce(realizovano,0)=0 "
+                      "and coalesce(vracen,0)<3 "
                       "and d_dospeca<:kraj";
     if (firmId > 0)
         sql += " and id_firme=" + std::to_string(firmId);
@@ -152,12 +178,21 @@ long long orphanCount(store::Database& db) {
     return st.getColumn("orphani").getInt64();
 }
 
+long long orphanReturnCount(store::Database& db) {
+    SQLite::Statement st(db.conn(),
+                         "select (select count(*) from povrati p left join cekovi c on c.id=p.id_ceka where c.id is "
+                         "null) + (select count(*) from povrati_odluke o left join cekovi c on c.id=o.id_ceka where "
+                         "c.id is null)");
+    st.executeStep();
+    return st.getColumn(0).getInt64();
+}
+
 DueWarning loadDueWarning(store::Database& db, const QDate& today, int days) {
     SQLite::Statement st(
         db.conn(),
-        "select (select count(*) from cekovi where coalesce(realizovano,0)=0 and d_dospeca<:danas) as neizmireno, "
-        "(select coalesce(sum(iznos),0) from cekovi where coalesce(realizovano,0)=0 and d_dospeca<:danas) as "
-        "suma_neizmireno, (select count(*) from cekovi where coalesce(realizovano,0)=0 and d_dospeca>=:danas and "
+        "select (select count(*) from cekovi where coalesce(realizovano,0)=0 and coalesce(vracen,0)<3 and d_dospeca<:danas) as neizmireno, "
+        "(select coalesce(sum(iznos),0) from cekovi where coalesce(realizovano,0)=0 and coalesce(vracen,0)<3 and d_dospeca<:danas) as "
+        "suma_neizmireno, (select count(*) from cekovi where coalesce(realizovano,0)=0 and coalesce(vracen,0)<3 and d_dospeca>=:danas and "
         "d_dospeca<=:do) as uskoro, (select coalesce(sum(iznos),0) from cekovi where coalesce(realizovano,0)=0 and "
         "d_dospeca>=:danas and d_dospeca<=:do) as suma_uskoro");
     store::bindDate(st, ":danas", today);

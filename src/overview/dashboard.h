@@ -23,7 +23,7 @@ std::vector<reg::ComboEntry> dashboardFirms(store::Database& db);
 // The firm to select: the entry carrying `remembered`, else the first one.
 int dashboardFirmIndex(const std::vector<reg::ComboEntry>& firms, int remembered);
 
-// The one statement of the twelve figures; a firm id of 0 or less means all firms.
+// The one statement of the figures; a firm id of 0 or less means all firms.
 std::string dashboardSql(int firmId);
 
 struct DashboardFigures {
@@ -37,14 +37,20 @@ struct DashboardFigures {
     double periodSumaRealizovani = 0;
     long long vraceni = 0; // returned by the bank, held for a decision
     double sumaVracenih = 0;
+    long long ponovo = 0; // returned and sent to collection again, not yet realized
+    double sumaPonovo = 0;
     long long utuzeni = 0; // handed to collection
     double sumaUtuzenih = 0;
+    long long naplaceni = 0; // paid to the firm directly
+    long long otpisani = 0;  // written off
+    double troskoviOtvorenih = 0; // the bank's charges of the cheques held or in collection
+    double troskovi = 0;          // the bank's charges of every return
 };
 
 DashboardFigures loadDashboard(store::Database& db, int firmId, const QDate& today, const QDate& od,
                                const QDate& do_);
 
-// The eleven rows of the list: indicator and value (a returned row: count / sum).
+// The rows of the list: indicator and value (a returned row: count / sum).
 std::vector<std::pair<QString, QString>> dashboardRows(const DashboardFigures& f, const QDate& od,
                                                        const QDate& do_, const QLocale& locale = QLocale());
 
@@ -78,8 +84,12 @@ DueBars loadDueBars(store::Database& db, int firmId, const QDate& today);
 // lower case, and the cheques without a firm plus those without a bank.
 QString integrityFirstLine(store::Database& db);
 long long orphanCount(store::Database& db);
+// Rows of returns and of decisions whose cheque is gone.
+long long orphanReturnCount(store::Database& db);
 
-// The due warning: overdue (before today) and due soon (today up to today + days).
+// The due warning: overdue (before today) and due soon (today up to today + days). Here, in the
+// due chart and in "do narednih 7 dana" a cheque whose return case is closed (paid to the firm
+// directly, written off) no longer counts as waiting.
 struct DueWarning {
     long long neizmireno = 0;
     double sumaNeizmireno = 0;

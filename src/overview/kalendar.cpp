@@ -30,7 +30,7 @@ std::string kalendarSql(bool samoNerealizovani) {
         "select c.d_dospeca,c.ser_br,c.iznos,c.realizovano,coalesce(f.naziv,'') firma from cekovi c "
         "left join firme f on f.id=c.id_firme where (:firma=0 or c.id_firme=:firma) and "
         "((c.d_dospeca>=:od and c.d_dospeca<=:dodat) or (coalesce(c.realizovano,0)=0 and "
-        "c.d_dospeca<:od))";
+        "coalesce(c.vracen,0)<3 and c.d_dospeca<:od))";
     if (samoNerealizovani)
         sql += " and coalesce(c.realizovano,0)=0";
     sql += " order by c.d_dospeca,c.ser_br";

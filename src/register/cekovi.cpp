@@ -60,11 +60,12 @@ std::string chequeListSql(const ChequeFilter& f) {
     if (f.samoNerealizovani)
         extra += " and C.realizovano=false";
     if (f.samoVraceni)
-        extra += " and C.vracen<>0";
+        extra += " and (C.vracen<>0 or C.id in (select id_ceka from povrati))";
 
     std::string sql = "select *,\n"
                       "(select naziv from firme where id=C.id_firme) as firma,\n"
-                      "(select oznaka from radnje where id=C.id_radnje) as oznaka\n"
+                      "(select oznaka from radnje where id=C.id_radnje) as oznaka,\n"
+                      "(select count(*) from povrati where id_ceka=C.id) as povrata\n"
                       "from cekovi C where 1=1\n";
     if (!extra.empty())
         sql += extra + "\n";
@@ -98,7 +99,8 @@ void loadCheques(store::Database& db, const ChequeFilter& f,
               cPrijem = st.getColumnIndex("d_prijema"), cDosp = st.getColumnIndex("d_dospeca"),
               cSer = st.getColumnIndex("ser_br"), cFirma = st.getColumnIndex("firma"),
               cOzn = st.getColumnIndex("oznaka"), cRn = st.getColumnIndex("br_rn"),
-              cIznos = st.getColumnIndex("iznos"), cVracen = st.getColumnIndex("vracen");
+              cIznos = st.getColumnIndex("iznos"), cVracen = st.getColumnIndex("vracen"),
+              cPovrata = st.getColumnIndex("povrata");
     // The firm name and the unit mark follow from the ids: one shared text per firm and unit.
     QHash<int, QString> firme, oznake;
     auto shared = [](QHash<int, QString>& cache, int id, const SQLite::Column& col, bool blank) {
@@ -115,6 +117,7 @@ void loadCheques(store::Database& db, const ChequeFilter& f,
         c.id_banke = st.getColumn(cBanke).getInt();
         c.realizovano = st.getColumn(cReal).getInt64() != 0;
         c.vracen = st.getColumn(cVracen).getInt();
+        c.povrata = st.getColumn(cPovrata).getInt();
         c.d_realizacije = store::readDate(st.getColumn(cDReal));
         c.d_prijema = store::readDate(st.getColumn(cPrijem));
         c.d_dospeca = store::readDate(st.getColumn(cDosp));

@@ -32,7 +32,8 @@ struct TCekovi {
     QString oznaka; // a single blank when the unit has none
     QString br_rn;  // a single blank when empty
     bool realizovano = false;
-    int vracen = 0; // 1 returned by the bank and held, 2 handed to collection
+    int vracen = 0;  // specs::Vracen: 1 returned by the bank and held, 2 in collection, …
+    int povrata = 0; // how many times the bank returned it (the cheque lists only)
 };
 
 // The cheque-list filter as the controls stand. An id is set only when its combo has an
@@ -43,7 +44,7 @@ struct ChequeFilter {
     std::optional<int> idRadnje;
     std::optional<int> idBanke;
     bool samoNerealizovani = true;
-    bool samoVraceni = false; // only cheques the bank returned (held or in collection), whatever their due date
+    bool samoVraceni = false; // only cheques the bank ever returned, whatever their due date
     QDate prijemOd, prijemDo;   // received, inclusive
     QDate dospeceOd, dospeceDo; // due, inclusive
 };

@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "register/cekovi.h"
@@ -16,7 +17,8 @@ namespace {
 std::string utf8(const QString& s) { return s.toStdString(); }
 
 bool isDateColumn(const char* n) {
-    for (const char* d : {"datum", "dospece", "d_prijema", "d_dospeca", "d_realizacije", "datum_povrata"})
+    for (const char* d : {"datum", "dospece", "d_prijema", "d_dospeca", "d_realizacije", "datum_povrata",
+                          "dospece_izvorno"})
         if (std::strcmp(n, d) == 0)
             return true;
     return false;
@@ -42,7 +44,7 @@ Data rowValues(SQLite::Statement& st) {
         } else if (std::strcmp(name, "realizovano") == 0) {
             text = c.getInt() != 0 ? "DA" : "NE";
         } else if (std::strcmp(name, "vracen") == 0) {
-            text = utf8(specs::vracenText(c.getInt()));
+            text = utf8(c.getInt() != 0 ? specs::stanjeText(c.getInt()) : QString());
         } else if (!c.isNull()) {
             text = c.getString();
         }
@@ -296,10 +298,13 @@ Data chequeListData(store::Database& db, int idFirme, const std::vector<int>& ch
 std::string returnedListSql(const std::vector<int>& chequeIds) {
     return "select C.*,(select naziv from banke where ID=C.ID_BANKE) as banka,\n"
            "(select naziv from firme where ID=C.ID_FIRME) as firma,\n"
-           "P.datum as datum_povrata,P.razlog,P.troskovi,P.br_spec,P.napomena\n"
+           "P.datum as datum_povrata,P.razlog,P.br_spec,P.napomena,\n"
+           "(select d_dospeca from povrati where id_ceka=C.id order by datum,id limit 1) as dospece_izvorno,\n"
+           "(select count(*) from povrati where id_ceka=C.id) as povrata,\n"
+           "(select coalesce(sum(troskovi),0) from povrati where id_ceka=C.id) as troskovi\n"
            "from cekovi C join povrati P on P.id=(select id from povrati where id_ceka=C.id "
            "order by datum desc,id desc limit 1)\n"
-           "where C.id in (" + idList(chequeIds) + ") and C.vracen<>0\n"
+           "where C.id in (" + idList(chequeIds) + ")\n"
            "order by P.datum,C.id";
 }
 
@@ -307,19 +312,27 @@ Data returnedListData(store::Database& db, const std::vector<int>& chequeIds, co
     Data d = baseData(returnedListTitle(), today);
     SQLite::Statement st = db.query(returnedListSql(chequeIds));
     Data list{Data::type::list};
-    double total = 0, charges = 0;
+    // Totals in paras, so that amount plus charges is exact.
+    long long total = 0, charges = 0;
     int n = 0;
+    auto paras = [](double v) { return std::llround(v * 100); };
+    auto money = [](long long p) { return utf8(store::formatAmount(static_cast<double>(p) / 100.0)); };
     while (st.executeStep()) {
         Data row = rowValues(st);
         row.set("rb", std::to_string(++n));
-        total += amountOf(st, "iznos");
-        charges += amountOf(st, "troskovi");
+        row.set("vracen", utf8(specs::vracenText(st.getColumn("vracen").getInt(), st.getColumn("povrata").getInt(),
+                                                 st.getColumn("realizovano").getInt() != 0)));
+        const long long iznos = paras(amountOf(st, "iznos")), troskovi = paras(amountOf(st, "troskovi"));
+        row.set("za_naplatu", money(iznos + troskovi));
+        total += iznos;
+        charges += troskovi;
         list.push_back(row);
     }
     d.set("frDBDataSet1", list);
     d.set("ukupno_kol", std::to_string(n));
-    d.set("ukupno_iznos", utf8(store::formatAmount(total)));
-    d.set("ukupno_troskovi", utf8(store::formatAmount(charges)));
+    d.set("ukupno_iznos", money(total));
+    d.set("ukupno_troskovi", money(charges));
+    d.set("ukupno_za_naplatu", money(total + charges));
     return d;
 }
 

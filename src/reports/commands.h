@@ -73,7 +73,8 @@ Data realizedRecapData(store::Database& db, int idFirme, const std::vector<int>&
 Data chequeListData(store::Database& db, int idFirme, const std::vector<int>& chequeIds, const QDate& from,
                     const QDate& to, const QDate& today);
 
-// The selected cheques that the bank returned, each with its last return.
+// The selected cheques that the bank ever returned, each with its last return, its original due
+// date (as the first return found it), the charges of all its returns and what the drawer owes.
 std::string returnedListSql(const std::vector<int>& chequeIds);
 Data returnedListData(store::Database& db, const std::vector<int>& chequeIds, const QDate& today);
 

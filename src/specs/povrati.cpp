@@ -1,21 +1,48 @@
 #include "specs/povrati.h"
 
 #include <SQLiteCpp/Statement.h>
+#include <cmath>
 
 #include "register/cekovi.h"
 #include "store/database.h"
+#include "store/format.h"
 
 namespace specs {
 
-QString vracenText(int vracen) {
+QString stanjeText(int vracen) {
     switch (vracen) {
+    case 0:
+        return QStringLiteral("ponovo u naplati");
     case 1:
         return QStringLiteral("vraćen");
     case 2:
         return QStringLiteral("utužen");
+    case 3:
+        return QStringLiteral("naplaćen direktno");
+    case 4:
+        return QStringLiteral("otpisan");
     default:
-        return QString();
+        return QStringLiteral("nepoznato stanje");
     }
+}
+
+QString vracenText(int vracen, int povrata, bool realizovano) {
+    if (povrata <= 0 && vracen == 0)
+        return QString();
+    // Short words, so that the list's column holds them: the state and how many times the bank
+    // returned the cheque.
+    QString word;
+    switch (vracen) {
+    case 0:
+        word = realizovano ? QStringLiteral("vraćen") : QStringLiteral("u naplati");
+        break;
+    case 3:
+        word = QStringLiteral("naplaćen");
+        break;
+    default:
+        word = stanjeText(vracen);
+    }
+    return word + QLatin1Char(' ') + QString::number(std::max(povrata, 1)) + QStringLiteral("×");
 }
 
 QStringList returnReasons() {
@@ -23,29 +50,54 @@ QStringList returnReasons() {
             QStringLiteral("Formalna greška"), QStringLiteral("Ostalo")};
 }
 
+std::vector<double> splitCharges(double total, int n) {
+    if (n <= 0)
+        return {};
+    const long long paras = std::llround(total * 100);
+    const long long share = paras / n, odd = paras % n;
+    std::vector<double> out;
+    out.reserve(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k)
+        out.push_back(static_cast<double>(share + (k < odd ? 1 : 0)) / 100.0);
+    return out;
+}
+
 double recordReturn(store::Database& db, int idSpec, const std::vector<int>& chequeIds, const Povrat& p) {
     if (chequeIds.empty())
         return 0;
     const std::string ids = reg::idList(chequeIds).toStdString();
     return db.change([&](SQLite::Database& conn) {
-        // Only the cheques that are on the specification; their sum from the register itself.
+        // Only the cheques that are on the specification, with their amounts from the register.
         const std::string onSpec = "from cekovi where id in (" + ids + ") and id_spec=:spec";
-        SQLite::Statement sum(conn, "select coalesce(sum(iznos),0) " + onSpec);
-        sum.bind(":spec", idSpec);
-        sum.executeStep();
-        const double total = sum.getColumn(0).getDouble();
+        std::vector<int> returned;
+        double total = 0;
+        {
+            SQLite::Statement st(conn, "select id,iznos " + onSpec + " order by id");
+            st.bind(":spec", idSpec);
+            while (st.executeStep()) {
+                returned.push_back(st.getColumn(0).getInt());
+                total += st.getColumn(1).getDouble();
+            }
+        }
+        if (returned.empty())
+            return 0.0;
 
+        const std::vector<double> shares = splitCharges(p.troskovi, static_cast<int>(returned.size()));
         SQLite::Statement insert(conn,
-                                 "insert into povrati (id_ceka,id_spec,br_spec,datum,razlog,troskovi,napomena)\n"
+                                 "insert into povrati (id_ceka,id_spec,br_spec,datum,razlog,troskovi,napomena,"
+                                 "d_dospeca)\n"
                                  "select id,:spec,(select br from specifikacije where id=:spec),:datum,:razlog,"
-                                 ":troskovi,:napomena\n" +
-                                     onSpec + " order by id");
+                                 ":troskovi,:napomena,d_dospeca from cekovi where id=:id");
         insert.bind(":spec", idSpec);
         store::bindDate(insert, ":datum", p.datum);
         insert.bind(":razlog", p.razlog.toStdString());
-        insert.bind(":troskovi", p.troskovi);
         insert.bind(":napomena", p.napomena.toStdString());
-        insert.exec();
+        for (size_t i = 0; i < returned.size(); ++i) {
+            insert.bind(":troskovi", shares[i]);
+            insert.bind(":id", returned[i]);
+            insert.exec();
+            insert.reset();
+        }
 
         SQLite::Statement off(conn, "update cekovi set id_spec=0,realizovano=false,vracen=1\n"
                                     "where id in (" + ids + ") and id_spec=:spec");
@@ -60,15 +112,40 @@ double recordReturn(store::Database& db, int idSpec, const std::vector<int>& che
     });
 }
 
-int setReturnState(store::Database& db, const std::vector<int>& chequeIds, Vracen state) {
+bool canDecide(int vracen, int povrata, bool realizovano) {
+    if (realizovano)
+        return false;
+    return vracen == 1 || vracen == 2 || (vracen == 0 && povrata > 0);
+}
+
+int decide(store::Database& db, const std::vector<int>& chequeIds, const Odluka& o) {
     if (chequeIds.empty())
         return 0;
     const std::string ids = reg::idList(chequeIds).toStdString();
+    const bool redeposit = o.stanje == Vracen::Ne;
+    // The same cheques as canDecide takes.
+    const std::string which = " from cekovi C where id in (" + ids +
+                              ") and coalesce(realizovano,0)=0 and (coalesce(vracen,0) in (1,2) or "
+                              "(coalesce(vracen,0)=0 and exists (select 1 from povrati where id_ceka=C.id)))";
     return db.change([&](SQLite::Database& conn) {
-        SQLite::Statement st(conn, "update cekovi set vracen=:v where id in (" + ids +
-                                       ") and coalesce(vracen,0)<>0 and realizovano=false");
-        st.bind(":v", static_cast<int>(state));
-        return st.exec();
+        SQLite::Statement record(conn, "insert into povrati_odluke (id_ceka,datum,stanje,napomena,d_dospeca_ranije,"
+                                       "d_dospeca)\nselect id,:datum,:stanje,:napomena," +
+                                           std::string(redeposit ? "d_dospeca,:datum" : "null,null") + which +
+                                           " order by id");
+        store::bindDate(record, ":datum", o.datum);
+        record.bind(":stanje", static_cast<int>(o.stanje));
+        record.bind(":napomena", o.napomena.toStdString());
+        const int n = record.exec();
+
+        SQLite::Statement change(conn, "update cekovi set vracen=:stanje" +
+                                           std::string(redeposit ? ",d_dospeca=:datum" : "") + " where id in (select id" +
+                                           which + ")");
+        change.bind(":stanje", static_cast<int>(o.stanje));
+        if (redeposit)
+            store::bindDate(change, ":datum", o.datum);
+        if (change.exec() != n)
+            throw std::runtime_error("Broj promenjenih čekova ne odgovara broju zapisanih odluka.");
+        return n;
     });
 }
 
@@ -86,6 +163,7 @@ std::vector<PovratRow> returnHistory(store::Database& db, int idCeka) {
         r.razlog = QString::fromStdString(st.getColumn("razlog").getString());
         r.troskovi = st.getColumn("troskovi").getDouble();
         r.napomena = QString::fromStdString(st.getColumn("napomena").getString());
+        r.dDospeca = store::readDate(st.getColumn("d_dospeca"));
         out.push_back(std::move(r));
     }
     return out;
@@ -95,6 +173,73 @@ QString lastReturnText(const PovratRow& r) {
     return QStringLiteral("Vraćen %1: %2 (specifikacija br. %3)")
         .arg(store::formatDate(r.datum), r.razlog.isEmpty() ? QStringLiteral("bez razloga") : r.razlog)
         .arg(r.brSpec);
+}
+
+QString claimText(double iznos, const std::vector<PovratRow>& history) {
+    long long paras = 0;
+    for (const PovratRow& r : history)
+        paras += std::llround(r.troskovi * 100);
+    const double troskovi = static_cast<double>(paras) / 100.0;
+    return QStringLiteral("troškovi banke %1, za naplatu od izdavaoca %2 RSD")
+        .arg(store::formatAmount(troskovi),
+             store::formatAmount(static_cast<double>(std::llround(iznos * 100) + paras) / 100.0));
+}
+
+namespace {
+
+QString decisionText(int stanje) {
+    switch (stanje) {
+    case 0:
+        return QStringLiteral("Ponovo u naplatu");
+    case 1:
+        return QStringLiteral("Zadržan");
+    case 2:
+        return QStringLiteral("Predat na utuženje");
+    case 3:
+        return QStringLiteral("Naplaćen direktno");
+    case 4:
+        return QStringLiteral("Otpisan");
+    default:
+        return QStringLiteral("Nepoznata odluka");
+    }
+}
+
+} // namespace
+
+std::vector<HistoryEvent> chequeHistory(store::Database& db, int idCeka) {
+    // Returns and decisions in the order they happened; on the same day a return comes before
+    // the decisions it led to.
+    SQLite::Statement st(db.conn(),
+                         "select 0 as vrsta,id,datum,razlog,br_spec,troskovi,napomena,d_dospeca,null as stanje "
+                         "from povrati where id_ceka=:id\n"
+                         "union all select 1,id,datum,null,null,null,napomena,d_dospeca,stanje "
+                         "from povrati_odluke where id_ceka=:id\n"
+                         "order by datum,vrsta,id");
+    st.bind(":id", idCeka);
+    std::vector<HistoryEvent> out;
+    while (st.executeStep()) {
+        HistoryEvent e;
+        e.datum = store::readDate(st.getColumn("datum"));
+        e.napomena = QString::fromStdString(st.getColumn("napomena").getString());
+        const store::DateTime due = store::readDate(st.getColumn("d_dospeca"));
+        if (st.getColumn("vrsta").getInt() == 0) {
+            const QString razlog = QString::fromStdString(st.getColumn("razlog").getString());
+            e.dogadjaj = QStringLiteral("Vraćen od banke");
+            e.detalji = QStringLiteral("%1, specifikacija br. %2")
+                            .arg(razlog.isEmpty() ? QStringLiteral("bez razloga") : razlog)
+                            .arg(st.getColumn("br_spec").getInt());
+            if (due != 0)
+                e.detalji += QStringLiteral(", dospeće ") + store::formatDate(due);
+            e.troskovi = store::formatAmount(st.getColumn("troskovi").getDouble());
+        } else {
+            const int stanje = st.getColumn("stanje").getInt();
+            e.dogadjaj = decisionText(stanje);
+            if (stanje == 0 && due != 0)
+                e.detalji = QStringLiteral("novo dospeće ") + store::formatDate(due);
+        }
+        out.push_back(std::move(e));
+    }
+    return out;
 }
 
 } // namespace specs

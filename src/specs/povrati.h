@@ -1,10 +1,9 @@
-// Cheques the collecting bank sent back unpaid: recording a return, deciding what happens to a
-// returned cheque, and its history.
+// Cheques the collecting bank sent back unpaid: recording a return, the decisions on a returned
+// cheque, and its history.
 #pragma once
 #include <QDate>
 #include <QString>
 #include <QStringList>
-#include <optional>
 #include <vector>
 
 #include "store/dates.h"
@@ -15,24 +14,38 @@ class Database;
 
 namespace specs {
 
-// cekovi.vracen
-enum class Vracen { Ne = 0, Vracen = 1, Utuzen = 2 };
+// cekovi.vracen. A cheque that was returned and sent to collection again is back at Ne (the
+// run may take it); its rows in povrati tell it apart from a cheque never returned.
+// NaplacenDirektno (the drawer paid the firm) and Otpisan (written off) close the case.
+enum class Vracen { Ne = 0, Vracen = 1, Utuzen = 2, NaplacenDirektno = 3, Otpisan = 4 };
 
-// "", "vraćen", "utužen": the cheque list's last column.
-QString vracenText(int vracen);
+// The state as a word: "vraćen", "utužen", "naplaćen direktno", "otpisan"; Ne gives
+// "ponovo u naplati".
+QString stanjeText(int vracen);
+
+// The cheque list's VRAĆEN cell of a cheque with `povrata` returns: "" for a cheque never
+// returned, else a short word of its state and the count: "vraćen 2×" (held, or realized
+// through a later specification), "u naplati 1×" (sent to collection again), "utužen 1×",
+// "naplaćen 1×" (paid to the firm directly), "otpisan 1×".
+QString vracenText(int vracen, int povrata, bool realizovano);
 
 // The reasons offered in the return dialog; any other text may be typed.
 QStringList returnReasons();
 
-// What the person enters for a return.
+// What the person enters for a return. troskovi are the bank's charges for the whole return.
 struct Povrat {
     QDate datum;
     QString razlog;
-    double troskovi = 0; // the bank's charges
+    double troskovi = 0;
     QString napomena;
 };
 
-// One row of povrati.
+// The charges of a return split across its n cheques to the para: equal shares, the first
+// cheques take the odd paras, and the shares add up to the total exactly.
+std::vector<double> splitCharges(double total, int n);
+
+// One row of povrati: one cheque in one return. troskovi is this cheque's share of the
+// return's charges; d_dospeca the cheque's due date when it was returned.
 struct PovratRow {
     int id = 0;
     int idCeka = 0;
@@ -42,22 +55,52 @@ struct PovratRow {
     QString razlog;
     double troskovi = 0;
     QString napomena;
+    store::DateTime dDospeca = 0;
 };
 
 // Records that the bank returned these cheques of specification idSpec. One transaction: a
-// povrati row per cheque (with the specification's id and number), the cheques taken off the
-// specification (on none, unrealized) and held (vracen=1), the specification's value lowered by
-// their amounts. Cheques that are not on idSpec are left alone. Returns the sum taken off.
+// povrati row per cheque (with the specification's id and number, the cheque's due date and
+// its share of the charges), the cheques taken off the specification (on none, unrealized) and
+// held (vracen=1), the specification's value lowered by their amounts. Cheques that are not on
+// idSpec are left alone. Returns the sum taken off.
 double recordReturn(store::Database& db, int idSpec, const std::vector<int>& chequeIds, const Povrat& p);
 
-// "Ponovo u naplatu" (Vracen::Ne: the next run may take the cheque) or "Predaj na utuženje"
-// (Vracen::Utuzen). Only returned cheques change; one transaction. Returns how many changed.
-int setReturnState(store::Database& db, const std::vector<int>& chequeIds, Vracen state);
+// A decision on returned cheques. For Ne (sent to collection again) datum is the date of the
+// new presentation, which becomes the cheque's due date; for the others the date of the
+// decision.
+struct Odluka {
+    Vracen stanje = Vracen::Ne;
+    QDate datum;
+    QString napomena;
+};
+
+// Whether a cheque in this state, with this many returns, can take a decision: it was
+// returned, is not realized, and its case is not closed.
+bool canDecide(int vracen, int povrata, bool realizovano);
+
+// Applies the decision to those of the cheques that can take it: one transaction with a
+// povrati_odluke row per cheque (date, state, note, and for Ne the due date before and after)
+// and the cheque's new state. Returns how many changed.
+int decide(store::Database& db, const std::vector<int>& chequeIds, const Odluka& o);
 
 // A cheque's returns, the latest first.
 std::vector<PovratRow> returnHistory(store::Database& db, int idCeka);
 
 // "Vraćen 05.03.2024.: Nema pokrića (specifikacija br. 12)": the status line of a returned cheque.
 QString lastReturnText(const PovratRow& r);
+
+// What the drawer owes the firm for a returned cheque: its amount and the charges of all its
+// returns, e.g. "troškovi banke 150,00, za naplatu od izdavaoca 1.150,00 RSD".
+QString claimText(double iznos, const std::vector<PovratRow>& history);
+
+// One line of a cheque's history window: a return or a decision, oldest first.
+struct HistoryEvent {
+    store::DateTime datum = 0;
+    QString dogadjaj; // "Vraćen od banke", "Ponovo u naplatu", "Predat na utuženje", …
+    QString detalji;  // the reason and specification, or the new due date
+    QString troskovi; // the charges of a return, formatted; empty for decisions
+    QString napomena;
+};
+std::vector<HistoryEvent> chequeHistory(store::Database& db, int idCeka);
 
 } // namespace specs

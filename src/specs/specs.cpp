@@ -65,6 +65,8 @@ void bindKey(SQLite::Statement& st, const char* name, const Key& k) {
 
 } // namespace
 
+std::pair<QDate, QDate> defaultRunPeriod(const QDate& today) { return {today.addDays(-7), today}; }
+
 const char* groupingSql(bool grupisanje) {
     if (grupisanje)
         return "select id_banke,sum(iznos) as vrednost from Cekovi C\n"

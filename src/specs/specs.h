@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <utility>
 #include <vector>
 
 namespace store {
@@ -19,6 +20,9 @@ struct SpecRun {
     bool grupisanje = true; // one specification per drawee bank; false: per drawee bank and unit
     bool korekcija = true;  // the cheques' due date becomes the order due date
 };
+
+// The due-date period the run offers: the last seven days up to today, both included.
+std::pair<QDate, QDate> defaultRunPeriod(const QDate& today);
 
 // The select that groups a run's cheques; ordered by drawee bank (and unit) so the numbers a
 // run gives are the same every time. A cheque the bank returned (vracen 1 or 2) waits for a

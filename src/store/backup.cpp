@@ -140,7 +140,9 @@ QString integrityReport(Database& db) {
         "count(*) from cekovi) as cekovi, (select count(*) from specifikacije) as specifikacije, (select "
         "count(*) from cekovi c left join firme f on f.id=c.id_firme where f.id is null) as cekovi_bez_firme, "
         "(select count(*) from cekovi c left join banke b on b.id=c.id_banke where b.id is null) as "
-        "cekovi_bez_banke");
+        "cekovi_bez_banke, (select count(*) from povrati p left join cekovi c on c.id=p.id_ceka where c.id is "
+        "null) + (select count(*) from povrati_odluke o left join cekovi c on c.id=o.id_ceka where c.id is null) "
+        "as povrati_bez_ceka");
     st.executeStep();
     auto col = [&](const char* name) { return QString::fromUtf8(st.getColumn(name).getText()); };
     const QString crlf = QStringLiteral("\r\n");
@@ -148,7 +150,8 @@ QString integrityReport(Database& db) {
            crlf + QStringLiteral("Poslovne jedinice: ") + col("radnje") + crlf + QStringLiteral("Čekovi: ") +
            col("cekovi") + crlf + QStringLiteral("Specifikacije: ") + col("specifikacije") + crlf + crlf +
            QStringLiteral("Čekovi bez postojeće firme: ") + col("cekovi_bez_firme") + crlf +
-           QStringLiteral("Čekovi bez postojeće banke: ") + col("cekovi_bez_banke");
+           QStringLiteral("Čekovi bez postojeće banke: ") + col("cekovi_bez_banke") + crlf +
+           QStringLiteral("Zapisi povrata bez postojećeg čeka: ") + col("povrati_bez_ceka");
 }
 
 } // namespace store

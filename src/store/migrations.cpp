@@ -25,6 +25,32 @@ const char* const kSteps[] = {
     ");\n"
     "CREATE INDEX idx_povrati_cek ON povrati(id_ceka);\n"
     "ALTER TABLE cekovi ADD COLUMN vracen INTEGER DEFAULT 0;\n",
+
+    // 2: decisions on returned cheques as dated records, the due date a return found, and the
+    // bank's charges held once per return. Until now the charges typed for a return were
+    // written on every cheque of it; they are split across those cheques to the para (the
+    // first cheques take the odd paras), so that the rows add up to what was typed. The
+    // rows of one return are the ones with the same specification, date, reason, charges and
+    // note. vracen gains 3 (paid to the firm directly) and 4 (written off).
+    "ALTER TABLE povrati ADD COLUMN d_dospeca DATE;\n"
+    "UPDATE povrati SET d_dospeca=(select d_dospeca from cekovi where id=povrati.id_ceka);\n"
+    "UPDATE povrati SET troskovi=s.deo FROM (\n"
+    "  select id, (t / n + (case when k < t % n then 1 else 0 end)) / 100.0 as deo from (\n"
+    "    select id, cast(round(coalesce(troskovi,0)*100) as integer) as t,\n"
+    "      count(*) over (partition by id_spec, datum, razlog, troskovi, napomena) as n,\n"
+    "      row_number() over (partition by id_spec, datum, razlog, troskovi, napomena order by id) - 1 as k\n"
+    "    from povrati)) s\n"
+    "WHERE s.id=povrati.id;\n"
+    "CREATE TABLE povrati_odluke (\n"
+    "  id INTEGER PRIMARY KEY,\n"
+    "  id_ceka INTEGER,\n"
+    "  datum DATE,\n"
+    "  stanje INTEGER,\n"
+    "  napomena TEXT,\n"
+    "  d_dospeca_ranije DATE,\n"
+    "  d_dospeca DATE\n"
+    ");\n"
+    "CREATE INDEX idx_povrati_odluke_cek ON povrati_odluke(id_ceka);\n",
 };
 
 } // namespace
@@ -43,9 +69,11 @@ int schemaVersion(Database& db) {
     return st.getColumn(0).getInt();
 }
 
-int migrate(Database& db) {
+int migrate(Database& db, int upTo) {
+    if (upTo <= 0 || upTo > latestSchemaVersion())
+        upTo = latestSchemaVersion();
     int ran = 0;
-    for (int version = schemaVersion(db) + 1; version <= latestSchemaVersion(); ++version) {
+    for (int version = schemaVersion(db) + 1; version <= upTo; ++version) {
         try {
             db.change([&](SQLite::Database& conn) {
                 conn.exec(kSteps[version - 1]);

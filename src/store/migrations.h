@@ -27,7 +27,8 @@ private:
 };
 
 // Runs every step the register lacks, in order; returns how many ran (0 for an up-to-date
-// register or one written by a newer program, which is left alone).
-int migrate(Database& db);
+// register or one written by a newer program, which is left alone). upTo stops at an earlier
+// version (0: the latest).
+int migrate(Database& db, int upTo = 0);
 
 } // namespace store

@@ -1,6 +1,7 @@
 // Every page and dialog at the main window's 840x600, filled with the widest values a register
 // really holds: nothing cut, nothing covered. With KVARTON_SCREENSHOTS=<folder> the same run
 // saves a picture of each window, at 840x600 and maximised.
+#include "app/cekovimodel.h"
 #include "app/pocetna.h"
 #include "app/ucitavanje.h"
 #include "dialogs/findobj.h"
@@ -9,6 +10,7 @@
 #include "support/screencheck.h"
 #include "support/seed.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -65,14 +67,22 @@ struct WorstRegister {
                 }
                 seedCheque(db, ch);
             }
-            // One the bank sent back.
-            const int back = seedCheque(db, {.idFirme = firm, .idRadnje = unit, .idBanke = bank, .iznos = kAmount,
-                                            .prijem = today.addDays(-40), .dospece = today.addDays(-20),
-                                            .serBr = kSerial, .brRn = kAccount});
-            c.exec("update cekovi set vracen=1 where id=" + std::to_string(back));
-            c.exec("insert into povrati (id_ceka, id_spec, br_spec, datum, razlog, troskovi, napomena) values (" +
-                    std::to_string(back) + ", 0, 99999, " + std::to_string(store::toStored(today)) +
-                    ", 'Formalna greška', 1234567.89, 'Vraćen poštom')");
+            // Cheques the bank sent back: one held, and the widest states with two returns each.
+            for (int state : {1, 0, 3}) {
+                const int back = seedCheque(db, {.idFirme = firm, .idRadnje = unit, .idBanke = bank,
+                                                .iznos = kAmount, .prijem = today.addDays(-40),
+                                                .dospece = today.addDays(-20), .serBr = kSerial, .brRn = kAccount});
+                c.exec("update cekovi set vracen=" + std::to_string(state) + " where id=" + std::to_string(back));
+                for (int k = 0; k < (state == 1 ? 1 : 2); ++k)
+                    c.exec("insert into povrati (id_ceka, id_spec, br_spec, datum, razlog, troskovi, napomena, "
+                           "d_dospeca) values (" + std::to_string(back) + ", 0, 99999, " +
+                           std::to_string(store::toStored(today)) + ", 'Formalna greška', 1234567.89, "
+                           "'Vraćen poštom', " + std::to_string(store::toStored(today.addDays(-20))) + ")");
+                c.exec("insert into povrati_odluke (id_ceka, datum, stanje, napomena, d_dospeca) values (" +
+                       std::to_string(back) + ", " + std::to_string(store::toStored(today)) + ", " +
+                       std::to_string(state) + ", 'Izdavalac je uplatio ceo iznos na račun firme', " +
+                       std::to_string(store::toStored(today.addDays(30))) + ")");
+            }
         });
         for (QComboBox* c : {w.Stampac, w.StampacVir})
             c->addItems(f.printers.printerNames);
@@ -167,6 +177,12 @@ TEST(Screens, EveryPageAndDialogHoldsTheWidestValuesAt840x600) {
     w.SamoVraceni->setChecked(true);
     QApplication::processEvents();
     r.look(&w, QStringLiteral("cekovi-vraceni"));
+    for (int row = 0; row < w.ListaCekoviModel->rowCount(); ++row)
+        if (w.ListaCekoviModel->returned(row) == 1)
+            w.ListaCekovi->selectRow(row);
+    r.dialog(QStringLiteral("odluka"), [&] { w.PonovoUNaplatu->trigger(); });
+    r.dialog(QStringLiteral("istorija-povrata"), [&] { w.IstorijaPovrata->trigger(); }, true);
+    r.dialog(QStringLiteral("povrati-u-periodu"), [&] { w.PovratiUPeriodu->trigger(); });
     w.SamoVraceni->setChecked(false);
 
     r.page(w.TabSheet4, QStringLiteral("specifikacije"));

@@ -63,7 +63,8 @@ TEST(Startup, FirstStartOpensOnTheOverviewWithSevenPagesAndABackup) {
     EXPECT_EQ(QDir(f.app.dir().backups()).entryList({"baza-*.db"}, QDir::Files).size(), 1);
 
     // The indexes exist after start-up.
-    auto st = f.db().query("select count(*) as n from sqlite_master where type='index' and tbl_name<>'povrati'");
+    auto st = f.db().query("select count(*) as n from sqlite_master where type='index' and tbl_name not in "
+                           "('povrati','povrati_odluke')");
     st.executeStep();
     EXPECT_EQ(st.getColumn("n").getInt(), 8);
 }

@@ -93,14 +93,14 @@ TEST(DashboardPage, RememberedFirmPeriodCheckAndRefresh) {
     s.start();
     EXPECT_EQ(s.w->DashFirma->currentText(), "alfa");
     EXPECT_EQ(s.w->DashboardFirmaId, alfa);
-    ASSERT_EQ(s.w->DashLista->topLevelItemCount(), 11);
+    ASSERT_EQ(s.w->DashLista->topLevelItemCount(), 15);
     // At 840×600 every row of the list shows without scrolling, the chart below it, and the firm's
     // drop-down does not run under the period's label.
     s.w->resize(840, 600);
     s.w->show();
     QApplication::processEvents();
     const QRect viewport = s.w->DashLista->viewport()->rect();
-    for (int r = 0; r < 11; ++r)
+    for (int r = 0; r < 15; ++r)
         EXPECT_TRUE(viewport.contains(s.w->DashLista->visualItemRect(s.w->DashLista->topLevelItem(r)))) << r;
     EXPECT_GE(s.w->DashChart->height(), 170);
     EXPECT_GE(s.w->DashChart->width(), 300);
@@ -128,7 +128,7 @@ TEST(DashboardPage, RememberedFirmPeriodCheckAndRefresh) {
     EXPECT_EQ(s.ui.last().text, "Početni datum ne može biti posle krajnjeg datuma.");
     EXPECT_EQ(s.w->DashLista->topLevelItemCount(), 0);
     s.w->DashPeriodTo->setDate(s.w->DashPeriodFrom->date()); // one day is a period
-    EXPECT_EQ(s.w->DashLista->topLevelItemCount(), 11);
+    EXPECT_EQ(s.w->DashLista->topLevelItemCount(), 15);
 }
 
 TEST(DashboardPage, AChartBarOpensTheCalendarOnItsWeek) {

@@ -29,16 +29,20 @@ struct Register {
 TEST(Dashboard, StatementTextForOneFirmAndForAll) {
     const std::string one = overview::dashboardSql(5);
     EXPECT_EQ(one.rfind("select (select count(*) from cekovi where id_firme=5 and  coalesce(realizovano,0)=0 and "
-                        "d_dospeca<=:do7) as nerealizovani7, ", 0),
+                        "coalesce(vracen,0)<3 and d_dospeca<=:do7) as nerealizovani7, ", 0),
               0u);
     EXPECT_NE(one.find("(select count(*) from cekovi where id_firme=5 and d_dospeca>=:periodod and "
                        "d_dospeca<=:perioddo and coalesce(realizovano,0)<>0) as period_realizovani, "),
               std::string::npos);
     EXPECT_NE(one.find("coalesce(realizovano,0)<>0) as period_suma_realizovani, "), std::string::npos);
-    EXPECT_TRUE(one.ends_with("(select coalesce(sum(iznos),0) from cekovi where id_firme=5 and  vracen=2) as "
-                              "suma_utuzenih"));
+    EXPECT_NE(one.find("(select coalesce(sum(iznos),0) from cekovi where id_firme=5 and  vracen=2) as "
+                       "suma_utuzenih"),
+              std::string::npos);
+    EXPECT_TRUE(one.ends_with("(select coalesce(sum(troskovi),0) from povrati where id_ceka in (select id from "
+                              "cekovi where id_firme=5)) as troskovi"));
     const std::string all = overview::dashboardSql(-1);
-    EXPECT_NE(all.find("(select count(*) from cekovi where  coalesce(realizovano,0)=0 and d_dospeca<=:do7)"),
+    EXPECT_NE(all.find("(select count(*) from cekovi where  coalesce(realizovano,0)=0 and coalesce(vracen,0)<3 and "
+                       "d_dospeca<=:do7)"),
               std::string::npos);
     EXPECT_NE(all.find("(select count(*) from cekovi where d_dospeca>=:periodod and d_dospeca<=:perioddo) as "
                        "period_cekovi"),
@@ -57,10 +61,12 @@ TEST(Dashboard, FiguresRowsAndTheFirmFilter) {
     const int nullRealized = r.cheque(r.firm, 5, kToday.addDays(7));
     r.db.conn().exec("update cekovi set realizovano=NULL where id=" + std::to_string(nullRealized));
     r.cheque(r.other, 100000, od);
-    // Returned by the bank: two held, one in collection (whatever their dates), one of another firm.
-    for (auto [amount, state] : {std::pair{11.0, 1}, {22.0, 1}, {33.0, 2}}) {
+    // Returned by the bank (whatever their dates), each with charges 0,10: two held, one in
+    // collection, one sent again, one paid directly, one written off; one of another firm.
+    for (auto [amount, state] : {std::pair{11.0, 1}, {22.0, 1}, {33.0, 2}, {44.0, 0}, {55.0, 3}, {66.0, 4}}) {
         const int id = r.cheque(r.firm, amount, kToday.addDays(-900));
         r.db.conn().exec("update cekovi set vracen=" + std::to_string(state) + " where id=" + std::to_string(id));
+        r.db.conn().exec("insert into povrati (id_ceka,datum,troskovi) values (" + std::to_string(id) + ",45400,0.1)");
     }
     r.db.conn().exec("update cekovi set vracen=2 where id_firme=" + std::to_string(r.other));
 
@@ -69,19 +75,28 @@ TEST(Dashboard, FiguresRowsAndTheFirmFilter) {
     EXPECT_DOUBLE_EQ(f.periodVrednost, 1234.5);
     EXPECT_EQ(f.periodNerealizovani, 1);
     EXPECT_EQ(f.periodRealizovani, 1);
-    EXPECT_EQ(f.nerealizovani7, 7); // 1000, 50, 70, the one without a realized flag, the returned
-    EXPECT_DOUBLE_EQ(f.sumaNerealizovanih7, 1191);
+    // 1000, 50, 70, the one without a realized flag, the returned ones whose case is open
+    EXPECT_EQ(f.nerealizovani7, 8);
+    EXPECT_DOUBLE_EQ(f.sumaNerealizovanih7, 1235);
 
     const auto rows = overview::dashboardRows(f, od, do_, kSr);
-    ASSERT_EQ(rows.size(), 11u);
+    ASSERT_EQ(rows.size(), 15u);
     EXPECT_EQ(rows[9], std::make_pair(QStringLiteral("Vraćeni čekovi — čekaju odluku"),
                                       QStringLiteral("2 / 33,00 RSD")));
-    EXPECT_EQ(rows[10], std::make_pair(QStringLiteral("Čekovi na utuženju"), QStringLiteral("1 / 33,00 RSD")));
+    EXPECT_EQ(rows[10], std::make_pair(QStringLiteral("Vraćeni čekovi — ponovo u naplati"),
+                                       QStringLiteral("1 / 44,00 RSD")));
+    EXPECT_EQ(rows[11], std::make_pair(QStringLiteral("Čekovi na utuženju"), QStringLiteral("1 / 33,00 RSD")));
+    // The three open cases owe 66,00 and their three returns' charges.
+    EXPECT_EQ(rows[12], std::make_pair(QStringLiteral("Za naplatu od izdavalaca (iznos + troškovi)"),
+                                       QStringLiteral("66,30 RSD")));
+    EXPECT_EQ(rows[13], std::make_pair(QStringLiteral("Zatvoreni povrati — naplaćeni direktno / otpisani"),
+                                       QStringLiteral("1 / 1")));
+    EXPECT_EQ(rows[14], std::make_pair(QStringLiteral("Troškovi banke za sve povrate"), QStringLiteral("0,60 RSD")));
     EXPECT_EQ(rows[0].first, QStringLiteral("Statistika za period 01.12.2026. \u2014 20.12.2026."));
     EXPECT_EQ(rows[0].second, QString());
     EXPECT_EQ(rows[2], std::make_pair(QStringLiteral("Vrednost čekova u periodu"), QStringLiteral("1.234,50 RSD")));
     EXPECT_EQ(rows[7].first, QStringLiteral("Nerealizovani čekovi \u2014 do narednih 7 dana"));
-    EXPECT_EQ(rows[7].second, "7");
+    EXPECT_EQ(rows[7].second, "8");
     EXPECT_EQ(rows[8].first, QStringLiteral("Suma nerealizovanih čekova \u2014 do narednih 7 dana"));
 
     // All firms; a firm without cheques; a period of one day.
@@ -92,8 +107,9 @@ TEST(Dashboard, FiguresRowsAndTheFirmFilter) {
         EXPECT_EQ(zero[static_cast<size_t>(i)].second, "0");
     for (int i : {2, 5, 6, 8})
         EXPECT_EQ(zero[static_cast<size_t>(i)].second, "0,00 RSD");
-    for (int i : {9, 10})
+    for (int i : {9, 10, 11})
         EXPECT_EQ(zero[static_cast<size_t>(i)].second, "0 / 0,00 RSD");
+    EXPECT_EQ(zero[13].second, "0 / 0");
     EXPECT_EQ(overview::loadDashboard(r.db, r.firm, kToday, od, od).periodCekovi, 1);
 }
 

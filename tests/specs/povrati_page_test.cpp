@@ -5,9 +5,14 @@
 #include "app/specmodel.h"
 #include "dialogs/addcek.h"
 #include "dialogs/combos.h"
+#include "dialogs/istorija.h"
+#include "dialogs/odluka.h"
+#include "dialogs/periodpovrata.h"
 #include "dialogs/povrat.h"
 #include "reports/engine.h"
 #include "reports/printpreview_ui.h"
+#include "specs/specs.h"
+#include "store/format.h"
 #include "support/fixture.h"
 #include "support/seed.h"
 
@@ -16,6 +21,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -28,6 +35,13 @@
 using namespace testing_support;
 
 namespace {
+
+QString pdfText(const QString& file) {
+    QProcess t;
+    t.start("pdftotext", {"-layout", file, "-"});
+    t.waitForFinished(30000);
+    return QString::fromUtf8(t.readAllStandardOutput());
+}
 
 struct Page {
     MainWindowFixture f;
@@ -103,45 +117,90 @@ TEST(ReturnsPage, RecordDecideShowAndPrint) {
     EXPECT_EQ(p.w.ListaSpecifikacijaCekoviModel->rowCount(), 1); // the lists updated in place
     EXPECT_EQ(p.w.ListaSpecifikacijaModel->spec(0).vrednost, 300);
 
-    // The cheque page: only the returned ones, their state, the last return in the status bar.
+    // The cheque page: only the returned ones, their state, the last return and what the drawer
+    // owes in the status bar; the charges typed once, split across the two cheques.
+    EXPECT_EQ(p.scalar("select sum(troskovi) from povrati"), 120);
     p.chequePage();
     ASSERT_EQ(p.w.ListaCekoviModel->rowCount(), 2);
     const int last = p.w.ListaCekoviModel->columnCount() - 1;
-    EXPECT_EQ(p.w.ListaCekoviModel->cellText(0, last), "vraćen");
+    EXPECT_EQ(p.w.ListaCekoviModel->cellText(0, last), "vraćen 1×");
     p.w.ListaCekovi->selectRow(p.rowOf(p.a));
     p.w.ListaCekoviClick();
-    EXPECT_TRUE(p.w.StatusBar1->currentMessage().contains("Račun ugašen (specifikacija br. 4)"))
-        << p.w.StatusBar1->currentMessage().toStdString();
+    const QString status = p.w.StatusBar1->currentMessage();
+    EXPECT_TRUE(status.contains("Račun ugašen (specifikacija br. 4)")) << status.toStdString();
+    EXPECT_TRUE(status.contains("troškovi banke " + store::formatAmount(60) + ", za naplatu od izdavaoca " +
+                                store::formatAmount(160) + " RSD"))
+        << status.toStdString();
 
-    // One presented to the bank again, one handed to collection (after a No that changes nothing).
-    p.f.ui.answers.push_back(QMessageBox::Yes);
+    // Presented again on a new date; closing the dialog changes nothing.
+    const QDate again = p.day.addDays(3);
+    p.f.ui.dialogs.push_back([](QDialog&) { return int(QDialog::Rejected); });
     p.w.PonovoUNaplatu->trigger();
-    EXPECT_EQ(p.f.ui.last().text, "Vratiti 1 vraćeni ček ponovo u naplatu? Sledeće kreiranje specifikacija ga "
-                                  "može uzeti.");
+    EXPECT_EQ(p.scalar("select vracen from cekovi where id=" + std::to_string(p.a)), 1);
+    p.f.ui.dialogs.push_back([&](QDialog& d) {
+        auto& dlg = dynamic_cast<dialogs::TOdluka&>(d);
+        EXPECT_EQ(dlg.windowTitle(), "Ponovo u naplatu");
+        EXPECT_EQ(dlg.DatumLabel->text(), "Datum nove naplate:");
+        EXPECT_EQ(dlg.Datum->date(), QDate::currentDate());
+        EXPECT_TRUE(dlg.Opis->text().startsWith("Odluka za 1 vraćeni ček.")) << dlg.Opis->text().toStdString();
+        dlg.Datum->setDate(again);
+        dlg.Napomena->setText(QStringLiteral("dogovor"));
+        return int(QDialog::Accepted);
+    });
+    p.w.PonovoUNaplatu->trigger();
     EXPECT_EQ(p.scalar("select vracen from cekovi where id=" + std::to_string(p.a)), 0);
-    EXPECT_EQ(p.w.ListaCekoviModel->cellText(p.rowOf(p.a), last), "");
+    EXPECT_EQ(p.scalar("select count(*) from povrati_odluke where stanje=0 and napomena='dogovor'"), 1);
+    EXPECT_EQ(p.w.ListaCekoviModel->cellText(p.rowOf(p.a), last), "u naplati 1×");
+    EXPECT_EQ(p.w.ListaCekoviModel->cheque(p.rowOf(p.a)).d_dospeca, store::fromQDate(again));
+
+    // The other to collection, then paid to the firm directly: it leaves "na utuženju".
     p.w.ListaCekovi->selectRow(p.rowOf(p.b));
-    p.f.ui.answers.push_back(QMessageBox::No);
-    p.w.PredajNaUtuzenje->trigger();
-    EXPECT_EQ(p.scalar("select vracen from cekovi where id=" + std::to_string(p.b)), 1);
-    p.f.ui.answers.push_back(QMessageBox::Yes);
+    p.f.ui.dialogs.push_back([](QDialog&) { return int(QDialog::Accepted); });
     p.w.PredajNaUtuzenje->trigger();
     EXPECT_EQ(p.scalar("select vracen from cekovi where id=" + std::to_string(p.b)), 2);
-    EXPECT_EQ(p.w.ListaCekoviModel->cellText(p.rowOf(p.b), last), "utužen");
+    EXPECT_EQ(p.w.ListaCekoviModel->cellText(p.rowOf(p.b), last), "utužen 1×");
+    p.f.ui.dialogs.push_back([](QDialog& d) {
+        EXPECT_EQ(dynamic_cast<dialogs::TOdluka&>(d).DatumLabel->text(), "Datum odluke:");
+        return int(QDialog::Accepted);
+    });
+    p.w.NaplacenDirektno->trigger();
+    EXPECT_EQ(p.scalar("select vracen from cekovi where id=" + std::to_string(p.b)), 3);
+    EXPECT_EQ(p.w.ListaCekoviModel->cellText(p.rowOf(p.b), last), "naplaćen 1×");
+    // A closed case takes no further decision.
+    const size_t before = p.f.ui.shown.size();
+    p.w.Otpisan->trigger();
+    ASSERT_EQ(p.f.ui.shown.size(), before + 1);
+    EXPECT_EQ(p.f.ui.last().kind, "warning");
+    EXPECT_EQ(p.scalar("select vracen from cekovi where id=" + std::to_string(p.b)), 3);
 
-    // The printed list of the returned cheque.
+    // The printed list of both: original due date, charges, what is owed, the states.
     QTemporaryDir out;
     reports::PdfReportPrinter pdf(out.filePath("vraceni.pdf"));
     p.w.setReportPrinter(&pdf);
+    p.w.ListaCekovi->selectAll();
     p.f.ui.dialogs.push_back([](QDialog&) { return int(QDialog::Accepted); });
     p.w.ListaVracenih->trigger();
     ASSERT_EQ(pdf.jobCount(), 1);
-    QProcess t;
-    t.start("pdftotext", {"-layout", pdf.lastFile(), "-"});
-    t.waitForFinished(30000);
-    const QString text = QString::fromUtf8(t.readAllStandardOutput());
+    const QString text = pdfText(pdf.lastFile());
     EXPECT_TRUE(text.contains("Lista vraćenih čekova", Qt::CaseInsensitive)) << text.toStdString();
-    EXPECT_TRUE(text.contains("S2") && text.contains("ugašen") && text.contains("utužen")) << text.toStdString();
+    // (a state may wrap inside its cell)
+    EXPECT_TRUE(text.contains("S2") && text.contains("ugašen") && text.contains("naplaćen") &&
+                text.contains("u naplati"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("Troškovi banke: " + store::formatAmount(120) + " RSD")) << text.toStdString();
+
+    // The history window of the re-deposited cheque.
+    p.w.ListaCekovi->selectRow(p.rowOf(p.a));
+    p.f.ui.dialogs.push_back([](QDialog& d) {
+        auto& dlg = dynamic_cast<dialogs::TIstorija&>(d);
+        EXPECT_EQ(dlg.Dogadjaji->topLevelItemCount(), 2);
+        EXPECT_EQ(dlg.Dogadjaji->topLevelItem(0)->text(1), "Vraćen od banke");
+        EXPECT_EQ(dlg.Dogadjaji->topLevelItem(1)->text(1), "Ponovo u naplatu");
+        EXPECT_EQ(dlg.Dogadjaji->topLevelItem(1)->text(4), "dogovor");
+        EXPECT_TRUE(dlg.Opis->text().contains("u naplati 1×")) << dlg.Opis->text().toStdString();
+        return int(QDialog::Accepted);
+    });
+    p.w.IstorijaPovrata->trigger();
 
     // The correction dialog lists the returns, read-only.
     p.f.ui.dialogs.push_back([](QDialog& d) {
@@ -152,4 +211,37 @@ TEST(ReturnsPage, RecordDecideShowAndPrint) {
         return int(QDialog::Rejected);
     });
     p.w.BitBtn12Click();
+
+    // The next run with its offered period takes the re-deposited cheque; realized, the list
+    // still shows that it was returned, and its history still opens.
+    const auto [od, do_] = specs::defaultRunPeriod(again);
+    const std::vector<int> next =
+        specs::createSpecifications(p.f.db(), {p.firm, od, do_, p.pm, again, again.addDays(1), true, false});
+    ASSERT_EQ(next.size(), 1u);
+    p.w.ddDO->setDate(again.addDays(1));
+    p.w.RefreshChequeList();
+    ASSERT_GE(p.rowOf(p.a), 0);
+    EXPECT_TRUE(p.w.ListaCekoviModel->realized(p.rowOf(p.a)));
+    EXPECT_EQ(p.w.ListaCekoviModel->cellText(p.rowOf(p.a), last), "vraćen 1×");
+    p.w.ListaCekovi->selectRow(p.rowOf(p.a));
+    p.w.ListaCekoviClick();
+    EXPECT_TRUE(p.w.StatusBar1->currentMessage().startsWith("Vraćen ")) << p.w.StatusBar1->currentMessage().toStdString();
+
+    // The returns of the period, printed and as CSV.
+    reports::PdfReportPrinter period(out.filePath("period.pdf"));
+    p.w.setReportPrinter(&period);
+    p.f.ui.dialogs.push_back([](QDialog&) { return int(dialogs::TPeriodPovrata::Stampaj); });
+    p.f.ui.dialogs.push_back([](QDialog&) { return int(QDialog::Accepted); });
+    p.w.PovratiUPeriodu->trigger();
+    ASSERT_EQ(period.jobCount(), 1);
+    const QString report = pdfText(period.lastFile());
+    EXPECT_TRUE(report.contains("Račun ugašen") && report.contains(store::formatAmount(300)) &&
+                report.contains(store::formatAmount(120)))
+        << report.toStdString();
+    p.f.ui.dialogs.push_back([](QDialog&) { return int(dialogs::TPeriodPovrata::Csv); });
+    p.f.ui.files.push_back(out.filePath("povrati.csv"));
+    p.w.PovratiUPeriodu->trigger();
+    QFile csv(out.filePath("povrati.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << p.f.ui.texts().join('|').toStdString();
+    EXPECT_TRUE(QString::fromUtf8(csv.readAll()).contains("\"Račun ugašen\";\"2\""));
 }

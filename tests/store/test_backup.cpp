@@ -193,8 +193,13 @@ TEST(Integrity, ReportOfAHealthyRegisterAndOfOneWithAMissingBank) {
     seedCheque(db, {.idFirme = firm, .idBanke = bank});
     EXPECT_EQ(store::integrityReport(db),
               "Integritet baze: ok\r\n\r\nFirme: 1\r\nPoslovne jedinice: 1\r\nČekovi: 1\r\nSpecifikacije: 0\r\n"
-              "\r\nČekovi bez postojeće firme: 0\r\nČekovi bez postojeće banke: 0");
+              "\r\nČekovi bez postojeće firme: 0\r\nČekovi bez postojeće banke: 0\r\n"
+              "Zapisi povrata bez postojećeg čeka: 0");
 
     db.conn().exec("delete from banke");
-    EXPECT_TRUE(store::integrityReport(db).endsWith("Čekovi bez postojeće banke: 1"));
+    EXPECT_TRUE(store::integrityReport(db).contains("Čekovi bez postojeće banke: 1\r\n"));
+    // Rows of a return and of a decision whose cheque is gone.
+    db.conn().exec("insert into povrati (id_ceka,datum) values (999,45400)");
+    db.conn().exec("insert into povrati_odluke (id_ceka,datum,stanje) values (999,45401,2)");
+    EXPECT_TRUE(store::integrityReport(db).endsWith("Zapisi povrata bez postojećeg čeka: 2"));
 }

@@ -12,7 +12,7 @@ using testing_support::TempApp;
 namespace {
 int indexCount(store::Database& db) {
     auto st = db.query("select count(*) as n from sqlite_master where type='index' and name like 'idx_%' "
-                       "and tbl_name<>'povrati'");
+                       "and tbl_name not in ('povrati','povrati_odluke')");
     st.executeStep();
     return st.getColumn("n").getInt();
 }
