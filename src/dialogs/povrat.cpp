@@ -39,7 +39,7 @@ TPovrat::TPovrat(QWidget* parent) : QDialog(parent) {
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Datum povrata:"), Datum);
     form->addRow(QStringLiteral("Razlog:"), Razlog);
-    form->addRow(QStringLiteral("Troškovi banke:"), Troskovi);
+    form->addRow(QStringLiteral("Troškovi banke za ceo povrat:"), Troskovi);
     form->addRow(QStringLiteral("Napomena:"), Napomena);
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(Opis);
@@ -53,7 +53,10 @@ TPovrat::TPovrat(QWidget* parent) : QDialog(parent) {
 }
 
 void TPovrat::prepare(int cheques, int brSpec, const QDate& today) {
-    Opis->setText(QStringLiteral("Selektovanih čekova: %1, specifikacija br. %2").arg(cheques).arg(brSpec));
+    Opis->setText(QStringLiteral("Selektovanih čekova: %1, specifikacija br. %2.\nTroškovi banke su iznos sa izvoda "
+                                 "za ceo povrat; program ih deli na čekove do pare.")
+                      .arg(cheques)
+                      .arg(brSpec));
     Datum->setDate(today);
     Razlog->setCurrentIndex(0);
     Troskovi->setValue(0);

@@ -23,7 +23,7 @@ public:
     QLabel* Opis = nullptr;         // how many cheques, of which specification
     QDateEdit* Datum = nullptr;     // date of return, today at first
     QComboBox* Razlog = nullptr;    // editable
-    QDoubleSpinBox* Troskovi = nullptr;
+    QDoubleSpinBox* Troskovi = nullptr; // for the whole return, as the bank's statement shows it
     QLineEdit* Napomena = nullptr;
     QPushButton* BitBtn1 = nullptr; // OK
     QPushButton* BitBtn2 = nullptr; // Close

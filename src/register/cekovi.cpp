@@ -197,8 +197,9 @@ void deleteCheques(store::Database& db, const std::vector<int>& ids) {
     const std::string list = idList(ids).toStdString();
     db.change([&](SQLite::Database& conn) {
         conn.exec("DELETE from cekovi where id in (" + list + ")");
-        // A return row without its cheque would point at nothing.
+        // Rows of returns and decisions without their cheque would point at nothing.
         conn.exec("DELETE from povrati where id_ceka in (" + list + ")");
+        conn.exec("DELETE from povrati_odluke where id_ceka in (" + list + ")");
     });
 }
 

@@ -78,7 +78,7 @@ void updateCheque(store::Database& db, TCekovi& c);
 
 // Decimal ids joined by "," without blanks.
 QString idList(const std::vector<int>& ids);
-// "DELETE from cekovi where id in (…)" and the cheques' rows of returns (povrati), in one
+// "DELETE from cekovi where id in (…)" and the cheques' rows of returns and decisions, in one
 // transaction; nothing happens for an empty list.
 void deleteCheques(store::Database& db, const std::vector<int>& ids);
 // How many of these cheques the bank ever returned (have rows in povrati).

@@ -358,6 +358,8 @@ TEST(ChequePage, DeletingAChequeWithReturnsAsksAboutItsHistory) {
         c.exec("update cekovi set vracen=1 where id=" + std::to_string(returned));
         c.exec("insert into povrati (id_ceka, id_spec, br_spec, datum, razlog) values (" + std::to_string(returned) +
                ", 3, 7, 45000, 'Nema pokrića')");
+        c.exec("insert into povrati_odluke (id_ceka, datum, stanje) values (" + std::to_string(returned) +
+               ", 45001, 2)");
     });
     p.loadAll();
     p.select({0, 1});
@@ -378,6 +380,7 @@ TEST(ChequePage, DeletingAChequeWithReturnsAsksAboutItsHistory) {
     p.w.BitBtn11Click();
     EXPECT_EQ(count(p.db, "cekovi"), 0);
     EXPECT_EQ(count(p.db, "povrati"), 0);
+    EXPECT_EQ(count(p.db, "povrati_odluke"), 0);
     EXPECT_EQ(p.model().rowCount(), 0);
 }
 

@@ -44,16 +44,19 @@ TEST(StartupChecks, OrphanWarningThenTheDueWarning) {
         const int bank = seedBank(db, "Banka");
         seedCheque(db, {.idFirme = firm, .idBanke = bank, .iznos = 100, .dospece = s.today.addDays(-1)});
         seedCheque(db, {.idFirme = firm, .idBanke = 77, .iznos = 200, .dospece = s.today}); // its bank is gone
+        db.conn().exec("insert into povrati (id_ceka,datum) values (9999,45400)");         // its cheque is gone
     }
     s.start();
-    ASSERT_EQ(s.ui.shown.size(), 2u);
+    ASSERT_EQ(s.ui.shown.size(), 3u);
     EXPECT_EQ(s.ui.shown[0].kind, "warning");
     EXPECT_EQ(s.ui.shown[0].caption, "Provera baze");
     EXPECT_EQ(s.ui.shown[0].text, QStringLiteral("Automatska provera je pronašla zapise bez povezane firme ili "
                                                  "banke.\r\nOtvorite Opcije \u2192 Proveri bazu za detaljan izveštaj."));
-    EXPECT_EQ(s.ui.shown[1].kind, "warning");
-    EXPECT_EQ(s.ui.shown[1].caption, "Upozorenje o dospeću");
-    EXPECT_TRUE(s.ui.shown[1].text.startsWith("Istekao je 1 nerealizovan ček u ukupnom iznosu 100.00 RSD."
+    EXPECT_EQ(s.ui.shown[1].text, QStringLiteral("Automatska provera je pronašla zapise povrata bez postojećeg čeka."
+                                                 "\r\nOtvorite Opcije \u2192 Proveri bazu za detaljan izveštaj."));
+    EXPECT_EQ(s.ui.shown[2].kind, "warning");
+    EXPECT_EQ(s.ui.shown[2].caption, "Upozorenje o dospeću");
+    EXPECT_TRUE(s.ui.shown[2].text.startsWith("Istekao je 1 nerealizovan ček u ukupnom iznosu 100.00 RSD."
                                               "\r\n\r\nU narednih 7 dana dospeva 1 "));
 }
 

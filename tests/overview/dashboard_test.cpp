@@ -182,6 +182,14 @@ TEST(StartupChecks, IntegrityAndOrphans) {
     seedCheque(r.db, {.idFirme = 999, .idBanke = 999}); // neither firm nor bank: counted twice
     seedCheque(r.db, {.idFirme = r.firm, .idBanke = 998});
     EXPECT_EQ(overview::orphanCount(r.db), 3);
+
+    // Rows of returns and decisions: counted apart, only those whose cheque is gone.
+    const int kept = r.cheque(r.firm, 10, kToday);
+    r.db.conn().exec("insert into povrati (id_ceka,datum) values (" + std::to_string(kept) + ",45400),(9999,45400)");
+    r.db.conn().exec("insert into povrati_odluke (id_ceka,datum,stanje) values (" + std::to_string(kept) +
+                     ",45401,2),(9999,45401,2)");
+    EXPECT_EQ(overview::orphanReturnCount(r.db), 2);
+    EXPECT_EQ(overview::orphanCount(r.db), 3);
 }
 
 TEST(DueChart, AmountAxisOnRoundSteps) {
