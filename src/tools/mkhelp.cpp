@@ -31,7 +31,10 @@ int main(int argc, char** argv) {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSize(10);
     doc.setDefaultFont(font);
-    doc.setMarkdown(markdown);
+    // The guide is plain Markdown: a text such as „<sve>“ is the list's entry, not an HTML tag
+    // (which would swallow the rest of the guide).
+    doc.setMarkdown(markdown, QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
+                                                              QTextDocument::MarkdownNoHTML));
     doc.print(&pdf);
     return 0;
 }

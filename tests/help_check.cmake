@@ -1,0 +1,33 @@
+# Fails when help.pdf leaves out part of the user guide: every heading of every chapter must be
+# in the PDF's text. Run by CTest with -DTOOL=<kvarton-help> -DHELP=<help dir> -DOUT=<work dir>.
+file(GLOB chapters ${HELP}/*.md)
+set(pdf ${OUT}/help-check.pdf)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${TOOL} ${pdf} ${chapters}
+                RESULT_VARIABLE rc ERROR_QUIET)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "kvarton-help failed: ${rc}")
+endif()
+execute_process(COMMAND pdftotext ${pdf} - OUTPUT_VARIABLE text RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "pdftotext failed: ${rc}")
+endif()
+# The PDF joins "f" and "i" into one glyph.
+string(REPLACE "ﬁ" "fi" text "${text}")
+string(REPLACE "ﬂ" "fl" text "${text}")
+# A long heading wraps onto a second line.
+string(REGEX REPLACE "[ \n\r]+" " " text "${text}")
+set(missing "")
+foreach(chapter ${chapters})
+  file(STRINGS ${chapter} headings REGEX "^#+ " ENCODING UTF-8)
+  foreach(h ${headings})
+    string(REGEX REPLACE "^#+ +" "" h "${h}")
+    string(FIND "${text}" "${h}" at)
+    if(at EQUAL -1)
+      string(APPEND missing "  ${chapter}: ${h}\n")
+    endif()
+  endforeach()
+endforeach()
+if(missing)
+  message(FATAL_ERROR "help.pdf lacks these headings:\n${missing}")
+endif()
+message("help: 1 passed, 0 failed")
