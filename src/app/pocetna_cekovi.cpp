@@ -157,16 +157,16 @@ void TPocetna::buildCekoviPage() {
     auto* grid = new QGridLayout(p);
     grid->setContentsMargins(4, 4, 4, 0);
     grid->addWidget(GroupBox5, 0, 0, 1, 2);
-    // The whole width goes to the list, so that every column shows whole at 840x600; the
-    // buttons stand under it, beside the status line.
+    // The whole width goes to the list, so that every column shows whole at 840x600; under it
+    // the status line (the selection's sums need the whole width too), then the buttons.
     grid->addWidget(ListaCekovi, 1, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(6);
     buttons->addWidget(BitBtn10);
     buttons->addWidget(BitBtn12);
     buttons->addWidget(BitBtn11);
-    grid->addWidget(StatusCekovi, 2, 0);
-    grid->addLayout(buttons, 2, 1);
+    grid->addWidget(StatusCekovi, 2, 0, 1, 2);
+    grid->addLayout(buttons, 3, 1);
     grid->setRowStretch(1, 1);
     grid->setColumnStretch(0, 1);
 

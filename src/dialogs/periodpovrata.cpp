@@ -48,7 +48,7 @@ TPeriodPovrata::TPeriodPovrata(QWidget* parent) : QDialog(parent) {
 }
 
 void TPeriodPovrata::prepare(const QString& firma, const QDate& today) {
-    Opis->setText(QStringLiteral("Povrati čekova od banke po banci trasatu i razlogu. Firma: ") + firma);
+    Opis->setText(QStringLiteral("Povrati čekova od banke po banci trasatu i razlogu.\nFirma: ") + firma);
     Od->setDate(QDate(today.year(), today.month(), 1));
     Do->setDate(today);
 }

@@ -207,13 +207,17 @@ QString decisionText(int stanje) {
 } // namespace
 
 std::vector<HistoryEvent> chequeHistory(store::Database& db, int idCeka) {
-    // Returns and decisions in the order they happened; on the same day a return comes before
+    // Returns and decisions in the order they happened, and the realization of a cheque that
+    // went through a specification after its returns; on the same day a return comes before
     // the decisions it led to.
     SQLite::Statement st(db.conn(),
                          "select 0 as vrsta,id,datum,razlog,br_spec,troskovi,napomena,d_dospeca,null as stanje "
                          "from povrati where id_ceka=:id\n"
                          "union all select 1,id,datum,null,null,null,napomena,d_dospeca,stanje "
                          "from povrati_odluke where id_ceka=:id\n"
+                         "union all select 2,id,d_realizacije,null,(select br from specifikacije where id=C.id_spec),"
+                         "null,null,null,null from cekovi C where id=:id and coalesce(realizovano,0)<>0 and "
+                         "id_spec>0 and exists (select 1 from povrati where id_ceka=C.id)\n"
                          "order by datum,vrsta,id");
     st.bind(":id", idCeka);
     std::vector<HistoryEvent> out;
@@ -222,7 +226,11 @@ std::vector<HistoryEvent> chequeHistory(store::Database& db, int idCeka) {
         e.datum = store::readDate(st.getColumn("datum"));
         e.napomena = QString::fromStdString(st.getColumn("napomena").getString());
         const store::DateTime due = store::readDate(st.getColumn("d_dospeca"));
-        if (st.getColumn("vrsta").getInt() == 0) {
+        const int vrsta = st.getColumn("vrsta").getInt();
+        if (vrsta == 2) {
+            e.dogadjaj = QStringLiteral("Realizovan");
+            e.detalji = QStringLiteral("specifikacija br. %1").arg(st.getColumn("br_spec").getInt());
+        } else if (vrsta == 0) {
             const QString razlog = QString::fromStdString(st.getColumn("razlog").getString());
             e.dogadjaj = QStringLiteral("Vraćen od banke");
             e.detalji = QStringLiteral("%1, specifikacija br. %2")

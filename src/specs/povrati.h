@@ -93,10 +93,11 @@ QString lastReturnText(const PovratRow& r);
 // returns, e.g. "troškovi banke 150,00, za naplatu od izdavaoca 1.150,00 RSD".
 QString claimText(double iznos, const std::vector<PovratRow>& history);
 
-// One line of a cheque's history window: a return or a decision, oldest first.
+// One line of a cheque's history window, oldest first: a return, a decision, or the
+// realization through a specification that followed the returns.
 struct HistoryEvent {
     store::DateTime datum = 0;
-    QString dogadjaj; // "Vraćen od banke", "Ponovo u naplatu", "Predat na utuženje", …
+    QString dogadjaj; // "Vraćen od banke", "Ponovo u naplatu", "Predat na utuženje", …, "Realizovan"
     QString detalji;  // the reason and specification, or the new due date
     QString troskovi; // the charges of a return, formatted; empty for decisions
     QString napomena;

@@ -167,6 +167,10 @@ TEST(Screens, EveryPageAndDialogHoldsTheWidestValuesAt840x600) {
     r.dialog(QStringLiteral("banka-korekcija"), [&] { w.BitBtn9Click(); });
 
     r.page(w.TabSheet3, QStringLiteral("cekovi"));
+    // The selection's sums under the list, with the widest amounts.
+    w.ListaCekovi->selectAll();
+    w.ShowChequeSelectionSummary();
+    r.look(&w, QStringLiteral("cekovi-zbir"));
     w.ListaCekovi->selectRow(1);
     r.dialog(QStringLiteral("cek-novi"), [&] { w.BitBtn10Click(); });
     r.dialog(QStringLiteral("cek-korekcija"), [&] { w.BitBtn12Click(); });

@@ -226,6 +226,14 @@ TEST(ReturnsPage, RecordDecideShowAndPrint) {
     p.w.ListaCekovi->selectRow(p.rowOf(p.a));
     p.w.ListaCekoviClick();
     EXPECT_TRUE(p.w.StatusBar1->currentMessage().startsWith("Vraćen ")) << p.w.StatusBar1->currentMessage().toStdString();
+    p.f.ui.dialogs.push_back([&](QDialog& d) {
+        auto& dlg = dynamic_cast<dialogs::TIstorija&>(d);
+        EXPECT_EQ(dlg.Dogadjaji->topLevelItemCount(), 3);
+        EXPECT_EQ(dlg.Dogadjaji->topLevelItem(2)->text(1), "Realizovan");
+        EXPECT_EQ(dlg.Dogadjaji->topLevelItem(2)->text(2), "specifikacija br. 5");
+        return int(QDialog::Accepted);
+    });
+    p.w.IstorijaPovrata->trigger();
 
     // The returns of the period, printed and as CSV.
     reports::PdfReportPrinter period(out.filePath("period.pdf"));
