@@ -1,6 +1,7 @@
 # make run   — install what is missing, build, prepare build/app/ and start the program
 # make test  — install what is missing, build the tests with sanitizers and run them
-# make bench — install what is missing, build and run the benchmarks
+# make bench — install what is missing, build and run the benchmarks (CHEQUES=1000000: a register
+#              of that size; above 200000 only the list, start-up and memory)
 # make fuzz  — fuzz the XLSX reader for FUZZ_TIME seconds (needs clang++)
 .PHONY: deps app run test bench fuzz clean
 
@@ -25,7 +26,7 @@ test: deps
 bench: deps
 	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKVARTON_TESTS=OFF -DKVARTON_BENCH=ON >/dev/null
 	@cmake --build build/bench -j $(JOBS)
-	QT_QPA_PLATFORM=offscreen build/bench/bench/kvarton-bench
+	QT_QPA_PLATFORM=offscreen build/bench/bench/kvarton-bench $(CHEQUES)
 
 FUZZ_TIME ?= 60
 

@@ -93,6 +93,7 @@ int run(int argc, char** argv) {
     bench::RegisterSize size;
     if (argc > 1)
         size.cheques = std::max(20000, std::atoi(argv[1]));
+    const bool large = size.cheques > 200000;
     const int shortList = 1000;
     const int runs = 7;
     const int entryRuns = 30;
@@ -128,6 +129,7 @@ int run(int argc, char** argv) {
     app::TPocetna w(dir, ui, printers);
     if (!w.startup())
         return 1;
+    w.waitForStartupCheck();
     // The generated register has overdue cheques: the due warning at start-up is expected.
     // From here on every warning or error counts as a failed job.
     ui.errors.clear();
@@ -201,10 +203,23 @@ int run(int argc, char** argv) {
             bareT.push_back(ms([&] { stepAll(st); }));
         }
         row(QStringLiteral("RefreshChequeList, %1 rows").arg(model.rowCount()), median(appT), median(bareT),
-            1.5);
+            large ? 1.2 : 1.5);
     }
     PaintWatch::settle();
     const double rssList = residentMiB();
+
+    // A register of a chain's ten years: the list, start-up and memory only.
+    if (large) {
+        benchStartup(dir, printers, 5, size.cheques);
+        ++figures;
+        const bool memoryOk = rssList <= 250;
+        over += !memoryOk;
+        std::printf("\nResident memory: %.1f MiB with all %d cheques listed   <= 250 MiB  %s\n", rssList,
+                    size.cheques, memoryOk ? "ok" : "OVER");
+        std::printf("%s\n", over ? qPrintable(QStringLiteral("%1 of %2 figures over budget").arg(over).arg(figures))
+                                  : qPrintable(QStringLiteral("All %1 figures within budget").arg(figures)));
+        return 0;
+    }
 
     // 2. Entering a cheque through its handler: the dialog (filled in by the Ui service), the
     // insert and read-back, the new row appended, selected and scrolled to; then the next paint.

@@ -69,34 +69,44 @@ void benchOverview(app::TPocetna& w, const store::AppDir& dir, app::Printers& pr
         info(QStringLiteral("  the same and the next paint"), median(withPaint), "no budget");
     }
 
-    // 2. Start-up to the first screen on this register: the backup copy, the indexes, the
-    // overview and both checks, then the window shown and painted.
-    {
-        std::vector<double> total, backup;
-        BenchUi startupUi; // the due warning each start shows on this register goes here
-        for (int i = 0; i <= runs; ++i) {
-            backup.push_back(ms([&] { store::BackupDatabase(dir, 20); }));
-            std::unique_ptr<app::TPocetna> second;
-            const double t = ms([&] {
-                second = std::make_unique<app::TPocetna>(dir, startupUi, printers);
-                if (!second->startup())
-                    throw std::runtime_error("start-up failed");
-                second->resize(1024, 720);
-                PaintWatch paint(second.get());
-                second->show();
-                second->FormShow();
-                paint.waitForPaint();
-            });
-            second.reset();
-            PaintWatch::settle();
-            if (i > 0)
-                total.push_back(t);
-            else
-                backup.clear();
+    benchStartup(dir, printers, runs, 0);
+}
+
+void benchStartup(const store::AppDir& dir, app::Printers& printers, int runs, int cheques) {
+    std::vector<double> shown, checked, backup;
+    BenchUi startupUi; // the due warning each start shows on this register goes here
+    for (int i = 0; i <= runs; ++i) {
+        backup.push_back(ms([&] { store::BackupDatabase(dir, 20); }));
+        std::unique_ptr<app::TPocetna> second;
+        QElapsedTimer t;
+        t.start();
+        second = std::make_unique<app::TPocetna>(dir, startupUi, printers);
+        if (!second->startup())
+            throw std::runtime_error("start-up failed");
+        second->resize(1024, 720);
+        {
+            PaintWatch paint(second.get());
+            second->show();
+            second->FormShow();
+            paint.waitForPaint();
         }
-        info(QStringLiteral("Start-up to the first screen, 100000 cheques"), median(total), "no budget");
-        info(QStringLiteral("  of it: BackupDatabase"), median(backup), "the copy made at every start");
+        const double s = static_cast<double>(t.nsecsElapsed()) / 1e6;
+        second->waitForStartupCheck();
+        const double c = static_cast<double>(t.nsecsElapsed()) / 1e6;
+        second.reset();
+        PaintWatch::settle();
+        if (i > 0) {
+            shown.push_back(s);
+            checked.push_back(c);
+        } else {
+            backup.clear();
+        }
     }
+    const QString n = cheques > 0 ? QString::number(cheques) : QStringLiteral("these");
+    limit(QStringLiteral("Start-up to the main window shown, %1 cheques").arg(n), median(shown), 2000);
+    info(QStringLiteral("  of it: BackupDatabase"), median(backup), "the copy made at every start");
+    info(QStringLiteral("  the automatic check's boxes shown (in the background)"), median(checked),
+         "from the start; no budget");
 }
 
 } // namespace bench

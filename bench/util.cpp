@@ -172,6 +172,13 @@ void row(const QString& job, double app, double base, double budget, const char*
                 ratio, budget, ok ? "ok" : "OVER");
 }
 
+void limit(const QString& job, double app, double limitMs) {
+    const bool ok = app < limitMs;
+    ++figures;
+    over += !ok;
+    std::printf("%-60s %9.2f ms   %-27s < %.0f ms  %s\n", qPrintable(job), app, "", limitMs, ok ? "ok" : "OVER");
+}
+
 void info(const QString& job, double app, const char* note) {
     std::printf("%-60s %9.2f ms   (%s)\n", qPrintable(job), app, note);
 }

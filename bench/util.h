@@ -94,5 +94,7 @@ extern int over;
 extern int figures;
 void row(const QString& job, double app, double base, double budget, const char* baseName = "bare");
 void info(const QString& job, double app, const char* note);
+// A timed job against a fixed limit in milliseconds.
+void limit(const QString& job, double app, double limitMs);
 
 } // namespace bench

@@ -113,6 +113,9 @@ TPocetna::TPocetna(const store::AppDir& dir, Ui& ui, Printers& printers, QWidget
 }
 
 TPocetna::~TPocetna() {
+    // The background check ends before the window it reports to.
+    db_.setOnBusy(nullptr);
+    check_.reset();
     if (generalErrorUi() == &ui_)
         setGeneralErrorUi(nullptr);
 }
@@ -254,13 +257,28 @@ bool TPocetna::startup() {
 
     // 14. Overview, automatic check, due warning: each under the guard of a handler, so a
     // register that cannot be read shows its error and the program goes on.
-    runGuarded([this] { UcitajFirmePregleda(); });
+    runGuarded([this] {
+        UcitajFirmePregleda();
+        overviewFresh_ = true;
+    });
     runGuarded([this] { AutomatskaProveraBaze(); });
     runGuarded([this] { UpozorenjeODospecu(); });
     return true;
 }
 
-void TPocetna::FormShow() { runGuarded([this] { OnTabChanged(); }); }
+void TPocetna::waitForStartupCheck() {
+    if (!check_)
+        return;
+    check_->wait();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void TPocetna::FormShow() {
+    // Start-up has just filled the overview, the page the window opens on.
+    if (std::exchange(overviewFresh_, false) && Stranice->currentWidget() == TabSheet7)
+        return;
+    runGuarded([this] { OnTabChanged(); });
+}
 
 void TPocetna::OnTabChanged() {
     if (!startedUp_)

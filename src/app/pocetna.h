@@ -6,6 +6,7 @@
 
 #include "exchange/exports.h"
 #include "platform/options.h"
+#include "overview/startupcheck.h"
 #include "specs/povrati.h"
 #include "specs/speclist.h"
 #include "store/appdir.h"
@@ -61,6 +62,10 @@ public:
 
     // Writes every option and remembered selection to Opcije.ini (shut-down).
     void Shutdown();
+
+    // Waits until the automatic check that start-up left running in the background has ended
+    // and its boxes have been shown (tests, the benchmark).
+    void waitForStartupCheck();
 
     store::Database& db() { return db_; }
     const store::AppDir& appDir() const { return dir_; }
@@ -146,7 +151,11 @@ public:
     void DashRefreshClick();
     void DashApplyPeriodClick();
     void IzvozClick();
+    // The automatic check: the quick check at once (a damaged register is reported before the
+    // window is shown), the full check and the orphan counts in the background; their boxes
+    // come when it ends.
     void AutomatskaProveraBaze();
+    void ShowStartupCheck(const overview::StartupCheckResult& r);
     void UpozorenjeODospecu();
     void KalendarDospecaClick();
     // The calendar, on a given day when one is given (a bar of the chart).
@@ -411,6 +420,9 @@ private:
     reports::RawPrinter* rawPrinter_ = nullptr;
     bool startedUp_ = false;
     bool shutDown_ = false;
+    bool quickCheckFailed_ = false;
+    bool overviewFresh_ = false; // loaded by start-up: the first FormShow need not load it again
+    std::unique_ptr<overview::StartupCheck> check_;
 };
 
 } // namespace app

@@ -258,6 +258,8 @@ void TPocetna::RestoreBackupClick() {
                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning) != QMessageBox::Yes)
         return;
 
+    // The background check of start-up, if it still runs, lets go of the file first.
+    check_.reset();
     if (const QString err = store::restoreDatabase(dir_, db_, *chosen, MaxBkpBaza->value()); !err.isEmpty()) {
         ui_.error(QStringLiteral("Greška"), QStringLiteral("Baza nije vraćena:\r\n") + err);
         return;

@@ -207,18 +207,40 @@ void TPocetna::IzvozClick() { IzvozMeni->popup(Izvoz->mapToGlobal(QPoint(0, Izvo
 void TPocetna::AutomatskaProveraBaze() {
     const QString caption = QStringLiteral("Provera baze");
     try {
-        const QString integrity = overview::integrityFirstLine(db());
-        if (integrity != QLatin1String("ok"))
-            ui().error(caption, QStringLiteral("Automatska provera je pronašla problem:\r\n") + integrity);
-        if (overview::orphanCount(db()) > 0)
-            ui().warning(caption, QStringLiteral("Automatska provera je pronašla zapise bez povezane firme ili banke."
-                                                 "\r\nOtvorite Opcije → Proveri bazu za detaljan izveštaj."));
-        if (overview::orphanReturnCount(db()) > 0)
-            ui().warning(caption, QStringLiteral("Automatska provera je pronašla zapise povrata bez postojećeg čeka."
-                                                 "\r\nOtvorite Opcije → Proveri bazu za detaljan izveštaj."));
+        // The quick check reads every page but skips comparing the indexes with their tables:
+        // a fraction of the full check's time, before the person can change anything.
+        const QString quick = overview::quickCheckFirstLine(db());
+        quickCheckFailed_ = quick != QLatin1String("ok");
+        if (quickCheckFailed_)
+            ui().error(caption, QStringLiteral("Automatska provera je pronašla problem:\r\n") + quick);
     } catch (const std::exception& e) {
         ui().error(caption, QStringLiteral("Automatska provera baze nije uspela:\r\n") + QString::fromUtf8(e.what()));
+        return;
     }
+    // The full check on a connection of its own; a write of this window stops it for a while.
+    check_ = std::make_unique<overview::StartupCheck>(db().path(), [this](const overview::StartupCheckResult& r) {
+        QMetaObject::invokeMethod(this, [this, r] { runGuarded([&] { ShowStartupCheck(r); }); }, Qt::QueuedConnection);
+    });
+    db().setOnBusy([this] {
+        if (check_)
+            check_->interrupt();
+    });
+}
+
+void TPocetna::ShowStartupCheck(const overview::StartupCheckResult& r) {
+    const QString caption = QStringLiteral("Provera baze");
+    if (!r.failure.isEmpty()) {
+        ui().error(caption, QStringLiteral("Automatska provera baze nije uspela:\r\n") + r.failure);
+        return;
+    }
+    if (r.integrity != QLatin1String("ok") && !quickCheckFailed_)
+        ui().error(caption, QStringLiteral("Automatska provera je pronašla problem:\r\n") + r.integrity);
+    if (r.orphans > 0)
+        ui().warning(caption, QStringLiteral("Automatska provera je pronašla zapise bez povezane firme ili banke."
+                                             "\r\nOtvorite Opcije → Proveri bazu za detaljan izveštaj."));
+    if (r.orphanReturns > 0)
+        ui().warning(caption, QStringLiteral("Automatska provera je pronašla zapise povrata bez postojećeg čeka."
+                                             "\r\nOtvorite Opcije → Proveri bazu za detaljan izveštaj."));
 }
 
 void TPocetna::UpozorenjeODospecu() {

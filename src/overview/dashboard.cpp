@@ -28,36 +28,36 @@ int dashboardFirmIndex(const std::vector<reg::ComboEntry>& firms, int remembered
 }
 
 std::string dashboardSql(int firmId) {
-    const std::string id = std::to_string(firmId);
-    const std::string c = firmId > 0 ? " where id_firme=" + id + " and " : " where ";
-    const std::string p = firmId > 0 ? " where id_firme=" + id + " and d_dospeca>=:periodod and d_dospeca<=:perioddo"
-                                     : " where d_dospeca>=:periodod and d_dospeca<=:perioddo";
-    return "select "
-           "(select count(*) from cekovi" + c + " coalesce(realizovano,0)=0 and coalesce(vracen,0)<3 and d_dospeca<=:do7) as nerealizovani7, "
-           "(select coalesce(sum(iznos),0) from cekovi" + c + " coalesce(realizovano,0)=0 and coalesce(vracen,0)<3 and d_dospeca<=:do7) as suma_nerealizovanih7, "
-           "(select count(*) from cekovi" + p + ") as period_cekovi, "
-           "(select coalesce(sum(iznos),0) from cekovi" + p + ") as period_vrednost, "
-           "(select count(*) from cekovi" + p + " and coalesce(realizovano,0)=0) as period_nerealizovani, "
-           "(select coalesce(sum(iznos),0) from cekovi" + p + " and coalesce(realizovano,0)=0) as period_suma_nerealizovani, "
-           "(select count(*) from cekovi" + p + " and coalesce(realizovano,0)<>0) as period_realizovani, "
-           "(select coalesce(sum(iznos),0) from cekovi" + p + " and coalesce(realizovano,0)<>0) as period_suma_realizovani, "
-           // Returned cheques, whatever their dates, by the state of their case; what the
-           // drawers of the open cases owe (amounts and the charges of all their returns); the
-           // charges of every return.
-           "(select count(*) from cekovi" + c + " vracen=1) as vraceni, "
-           "(select coalesce(sum(iznos),0) from cekovi" + c + " vracen=1) as suma_vracenih, "
-           "(select count(*) from cekovi" + c + " vracen=0 and coalesce(realizovano,0)=0 and id in (select id_ceka "
-           "from povrati)) as ponovo, "
-           "(select coalesce(sum(iznos),0) from cekovi" + c + " vracen=0 and coalesce(realizovano,0)=0 and id in "
-           "(select id_ceka from povrati)) as suma_ponovo, "
-           "(select count(*) from cekovi" + c + " vracen=2) as utuzeni, "
-           "(select coalesce(sum(iznos),0) from cekovi" + c + " vracen=2) as suma_utuzenih, "
-           "(select count(*) from cekovi" + c + " vracen=3) as naplaceni, "
-           "(select count(*) from cekovi" + c + " vracen=4) as otpisani, "
-           "(select coalesce(sum(troskovi),0) from povrati where id_ceka in (select id from cekovi" + c +
-           " vracen in (1,2))) as troskovi_otvorenih, "
-           "(select coalesce(sum(troskovi),0) from povrati where id_ceka in (select id from cekovi" +
-           (firmId > 0 ? " where id_firme=" + id : std::string()) + ")) as troskovi";
+    // One pass over the firm's cheques (or all of them) gives every figure of the cheques; the
+    // charges come from the returns, joined to their cheques. Each figure is what a separate
+    // count or sum over the same condition gives; a sum over no rows is 0.
+    const std::string firm = firmId > 0 ? "id_firme=" + std::to_string(firmId) : std::string();
+    auto figure = [](const std::string& cond, const char* what, const char* name) {
+        return std::string("coalesce(sum(case when ") + cond + " then " + what + " else 0 end),0) as " + name;
+    };
+    const std::string due7 = "coalesce(realizovano,0)=0 and coalesce(vracen,0)<3 and d_dospeca<=:do7";
+    const std::string period = "d_dospeca>=:periodod and d_dospeca<=:perioddo";
+    const std::string again = "vracen=0 and coalesce(realizovano,0)=0 and id in (select id_ceka from povrati)";
+    std::string sql = "select " + figure(due7, "1", "nerealizovani7") + ", " +
+                      figure(due7, "iznos", "suma_nerealizovanih7") + ", " + figure(period, "1", "period_cekovi") +
+                      ", " + figure(period, "iznos", "period_vrednost") + ", " +
+                      figure(period + " and coalesce(realizovano,0)=0", "1", "period_nerealizovani") + ", " +
+                      figure(period + " and coalesce(realizovano,0)=0", "iznos", "period_suma_nerealizovani") +
+                      ", " + figure(period + " and coalesce(realizovano,0)<>0", "1", "period_realizovani") + ", " +
+                      figure(period + " and coalesce(realizovano,0)<>0", "iznos", "period_suma_realizovani") + ", " +
+                      // Returned cheques, whatever their dates, by the state of their case.
+                      figure("vracen=1", "1", "vraceni") + ", " + figure("vracen=1", "iznos", "suma_vracenih") + ", " +
+                      figure(again, "1", "ponovo") + ", " + figure(again, "iznos", "suma_ponovo") + ", " +
+                      figure("vracen=2", "1", "utuzeni") + ", " + figure("vracen=2", "iznos", "suma_utuzenih") + ", " +
+                      figure("vracen=3", "1", "naplaceni") + ", " + figure("vracen=4", "1", "otpisani") + ",\n";
+    // What the drawers of the open cases owe beside the amounts, and the charges of every return.
+    const std::string joined = "from povrati P join cekovi C on C.id=P.id_ceka" + (firm.empty() ? "" : " and C." + firm);
+    sql += "(select coalesce(sum(P.troskovi),0) " + joined + " where C.vracen in (1,2)) as troskovi_otvorenih, "
+           "(select coalesce(sum(P.troskovi),0) " + joined + ") as troskovi\n"
+           "from cekovi";
+    if (!firm.empty())
+        sql += " where " + firm;
+    return sql;
 }
 
 DashboardFigures loadDashboard(store::Database& db, int firmId, const QDate& today, const QDate& od,
@@ -151,8 +151,8 @@ DueBars loadDueBars(store::Database& db, int firmId, const QDate& today) {
     return bars;
 }
 
-QString integrityFirstLine(store::Database& db) {
-    SQLite::Statement st(db.conn(), "PRAGMA integrity_check");
+QString checkFirstLine(SQLite::Database& conn, const char* pragma) {
+    SQLite::Statement st(conn, pragma);
     QString text;
     if (st.executeStep())
         text = QString::fromUtf8(st.getColumn(0).getText());
@@ -169,32 +169,39 @@ QString integrityFirstLine(store::Database& db) {
     return text;
 }
 
-long long orphanCount(store::Database& db) {
-    SQLite::Statement st(db.conn(),
+QString integrityFirstLine(SQLite::Database& conn) { return checkFirstLine(conn, "PRAGMA integrity_check"); }
+QString integrityFirstLine(store::Database& db) { return integrityFirstLine(db.conn()); }
+QString quickCheckFirstLine(store::Database& db) { return checkFirstLine(db.conn(), "PRAGMA quick_check"); }
+
+long long orphanCount(SQLite::Database& conn) {
+    SQLite::Statement st(conn,
                          "select (select count(*) from cekovi c left join firme f on f.id=c.id_firme where f.id is "
                          "null) + (select count(*) from cekovi c left join banke b on b.id=c.id_banke where b.id is "
                          "null) as orphani");
     st.executeStep();
     return st.getColumn("orphani").getInt64();
 }
+long long orphanCount(store::Database& db) { return orphanCount(db.conn()); }
 
-long long orphanReturnCount(store::Database& db) {
-    SQLite::Statement st(db.conn(),
+long long orphanReturnCount(SQLite::Database& conn) {
+    SQLite::Statement st(conn,
                          "select (select count(*) from povrati p left join cekovi c on c.id=p.id_ceka where c.id is "
                          "null) + (select count(*) from povrati_odluke o left join cekovi c on c.id=o.id_ceka where "
                          "c.id is null)");
     st.executeStep();
     return st.getColumn(0).getInt64();
 }
+long long orphanReturnCount(store::Database& db) { return orphanReturnCount(db.conn()); }
 
 DueWarning loadDueWarning(store::Database& db, const QDate& today, int days) {
+    // One pass over the unrealized cheques due up to the last day of the warning.
     SQLite::Statement st(
         db.conn(),
-        "select (select count(*) from cekovi where coalesce(realizovano,0)=0 and coalesce(vracen,0)<3 and d_dospeca<:danas) as neizmireno, "
-        "(select coalesce(sum(iznos),0) from cekovi where coalesce(realizovano,0)=0 and coalesce(vracen,0)<3 and d_dospeca<:danas) as "
-        "suma_neizmireno, (select count(*) from cekovi where coalesce(realizovano,0)=0 and coalesce(vracen,0)<3 and d_dospeca>=:danas and "
-        "d_dospeca<=:do) as uskoro, (select coalesce(sum(iznos),0) from cekovi where coalesce(realizovano,0)=0 and "
-        "d_dospeca>=:danas and d_dospeca<=:do) as suma_uskoro");
+        "select coalesce(sum(case when d_dospeca<:danas then 1 else 0 end),0) as neizmireno, "
+        "coalesce(sum(case when d_dospeca<:danas then iznos else 0 end),0) as suma_neizmireno, "
+        "coalesce(sum(case when d_dospeca>=:danas then 1 else 0 end),0) as uskoro, "
+        "coalesce(sum(case when d_dospeca>=:danas then iznos else 0 end),0) as suma_uskoro "
+        "from cekovi where coalesce(realizovano,0)=0 and coalesce(vracen,0)<3 and d_dospeca<=:do");
     store::bindDate(st, ":danas", today);
     store::bindDate(st, ":do", today.addDays(days));
     DueWarning w;

@@ -13,6 +13,9 @@
 namespace store {
 class Database;
 }
+namespace SQLite {
+class Database;
+}
 
 namespace overview {
 
@@ -80,12 +83,18 @@ struct AmountAxis {
 AmountAxis amountAxis(double highest);
 DueBars loadDueBars(store::Database& db, int firmId, const QDate& today);
 
-// The automatic check at start-up: the first line of the integrity check, trimmed and in
-// lower case, and the cheques without a firm plus those without a bank.
+// The automatic check at start-up: the first line of the integrity check (or of the quick
+// check, which skips the indexes' agreement with their tables), trimmed and in lower case,
+// and the cheques without a firm plus those without a bank. On the program's connection or
+// on another one (the background check's).
 QString integrityFirstLine(store::Database& db);
+QString integrityFirstLine(SQLite::Database& conn);
+QString quickCheckFirstLine(store::Database& db);
 long long orphanCount(store::Database& db);
+long long orphanCount(SQLite::Database& conn);
 // Rows of returns and of decisions whose cheque is gone.
 long long orphanReturnCount(store::Database& db);
+long long orphanReturnCount(SQLite::Database& conn);
 
 // The due warning: overdue (before today) and due soon (today up to today + days). Here, in the
 // due chart and in "do narednih 7 dana" a cheque whose return case is closed (paid to the firm

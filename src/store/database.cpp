@@ -16,9 +16,24 @@ SQLite::Database& Database::conn() {
             throw std::runtime_error("Putanja baze nije zadata.");
         // OPEN_READWRITE without OPEN_CREATE: a missing file is an error, never a new database.
         db_ = std::make_unique<SQLite::Database>(path_.toStdString(), SQLite::OPEN_READWRITE);
-        db_->setBusyTimeout(5000);
+        sqlite3_busy_handler(db_->getHandle(), &Database::busyHandler, this);
     }
     return *db_;
+}
+
+int Database::busyHandler(void* self, int count) {
+    auto* db = static_cast<Database*>(self);
+    if (db->onBusy_) {
+        try {
+            db->onBusy_();
+        } catch (...) {
+        }
+    }
+    // Ten short waits of 1 ms, then waits of 10 ms: five seconds in all.
+    if (count >= 10 + 499)
+        return 0;
+    sqlite3_sleep(count < 10 ? 1 : 10);
+    return 1;
 }
 
 void Database::close() {

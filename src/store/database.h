@@ -2,6 +2,7 @@
 #include <QString>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -50,7 +51,13 @@ public:
     // "select last_insert_rowid()" on this connection.
     int lastInsertId();
 
+    // Called on this connection's thread while it waits for a lock that another connection
+    // holds (a reader in the background, say), before each retry; it may ask that reader to
+    // stop. The waiting ends after five seconds with "database is locked", as before.
+    void setOnBusy(std::function<void()> onBusy) { onBusy_ = std::move(onBusy); }
+
 private:
+    static int busyHandler(void* self, int count);
     class Guard {
     public:
         explicit Guard(Database& db);
@@ -66,6 +73,7 @@ private:
     QString path_;
     std::unique_ptr<SQLite::Database> db_;
     int depth_ = 0;
+    std::function<void()> onBusy_;
 };
 
 } // namespace store

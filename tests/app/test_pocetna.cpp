@@ -76,6 +76,7 @@ TEST(Startup, ARegisterThatIsNotADatabaseShowsErrorsAndTheProgramGoesOn) {
     testing_support::FakePrinters printers;
     app::TPocetna w(app.dir(), ui, printers);
     EXPECT_TRUE(w.startup());
+    w.waitForStartupCheck();
     w.FormShow();
     for (QWidget* page : {w.TabSheet1, w.TabSheet2, w.TabSheet3, w.TabSheet4}) {
         ui.clear();

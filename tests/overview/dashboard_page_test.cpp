@@ -30,13 +30,14 @@ struct Started {
     void start() {
         w = std::make_unique<app::TPocetna>(app.dir(), ui, printers);
         ASSERT_TRUE(w->startup());
+        w->waitForStartupCheck();
     }
     QString cell(int row, int column) const { return w->DashLista->topLevelItem(row)->text(column); }
 };
 
 } // namespace
 
-TEST(StartupChecks, OrphanWarningThenTheDueWarning) {
+TEST(StartupChecks, TheDueWarningThenTheBackgroundCheckInItsOrder) {
     Started s;
     {
         store::Database db(s.app.dir().database());
@@ -47,17 +48,18 @@ TEST(StartupChecks, OrphanWarningThenTheDueWarning) {
         db.conn().exec("insert into povrati (id_ceka,datum) values (9999,45400)");         // its cheque is gone
     }
     s.start();
+    // The due warning comes at once; the check's boxes when the background check ends.
     ASSERT_EQ(s.ui.shown.size(), 3u);
     EXPECT_EQ(s.ui.shown[0].kind, "warning");
-    EXPECT_EQ(s.ui.shown[0].caption, "Provera baze");
-    EXPECT_EQ(s.ui.shown[0].text, QStringLiteral("Automatska provera je pronašla zapise bez povezane firme ili "
-                                                 "banke.\r\nOtvorite Opcije \u2192 Proveri bazu za detaljan izveštaj."));
-    EXPECT_EQ(s.ui.shown[1].text, QStringLiteral("Automatska provera je pronašla zapise povrata bez postojećeg čeka."
-                                                 "\r\nOtvorite Opcije \u2192 Proveri bazu za detaljan izveštaj."));
-    EXPECT_EQ(s.ui.shown[2].kind, "warning");
-    EXPECT_EQ(s.ui.shown[2].caption, "Upozorenje o dospeću");
-    EXPECT_TRUE(s.ui.shown[2].text.startsWith("Istekao je 1 nerealizovan ček u ukupnom iznosu 100.00 RSD."
+    EXPECT_EQ(s.ui.shown[0].caption, "Upozorenje o dospeću");
+    EXPECT_TRUE(s.ui.shown[0].text.startsWith("Istekao je 1 nerealizovan ček u ukupnom iznosu 100.00 RSD."
                                               "\r\n\r\nU narednih 7 dana dospeva 1 "));
+    EXPECT_EQ(s.ui.shown[1].kind, "warning");
+    EXPECT_EQ(s.ui.shown[1].caption, "Provera baze");
+    EXPECT_EQ(s.ui.shown[1].text, QStringLiteral("Automatska provera je pronašla zapise bez povezane firme ili "
+                                                 "banke.\r\nOtvorite Opcije \u2192 Proveri bazu za detaljan izveštaj."));
+    EXPECT_EQ(s.ui.shown[2].text, QStringLiteral("Automatska provera je pronašla zapise povrata bez postojećeg čeka."
+                                                 "\r\nOtvorite Opcije \u2192 Proveri bazu za detaljan izveštaj."));
 }
 
 TEST(StartupChecks, ARegisterThatIsNotADatabaseReportsAndGoesOn) {
@@ -70,6 +72,7 @@ TEST(StartupChecks, ARegisterThatIsNotADatabaseReportsAndGoesOn) {
     FakePrinters printers;
     app::TPocetna w(app.dir(), ui, printers);
     EXPECT_TRUE(w.startup());
+    w.waitForStartupCheck();
     const QStringList errors = ui.texts("error");
     ASSERT_FALSE(errors.isEmpty());
     EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [](const QString& t) {

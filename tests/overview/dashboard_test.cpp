@@ -26,27 +26,20 @@ struct Register {
 
 } // namespace
 
-TEST(Dashboard, StatementTextForOneFirmAndForAll) {
+TEST(Dashboard, OneStatementOnePassOverTheFirmsCheques) {
     const std::string one = overview::dashboardSql(5);
-    EXPECT_EQ(one.rfind("select (select count(*) from cekovi where id_firme=5 and  coalesce(realizovano,0)=0 and "
-                        "coalesce(vracen,0)<3 and d_dospeca<=:do7) as nerealizovani7, ", 0),
-              0u);
-    EXPECT_NE(one.find("(select count(*) from cekovi where id_firme=5 and d_dospeca>=:periodod and "
-                       "d_dospeca<=:perioddo and coalesce(realizovano,0)<>0) as period_realizovani, "),
+    EXPECT_TRUE(one.ends_with("\nfrom cekovi where id_firme=5")) << one;
+    EXPECT_NE(one.find("coalesce(sum(case when coalesce(realizovano,0)=0 and coalesce(vracen,0)<3 and "
+                       "d_dospeca<=:do7 then 1 else 0 end),0) as nerealizovani7, "),
               std::string::npos);
-    EXPECT_NE(one.find("coalesce(realizovano,0)<>0) as period_suma_realizovani, "), std::string::npos);
-    EXPECT_NE(one.find("(select coalesce(sum(iznos),0) from cekovi where id_firme=5 and  vracen=2) as "
-                       "suma_utuzenih"),
+    EXPECT_NE(one.find("coalesce(sum(case when d_dospeca>=:periodod and d_dospeca<=:perioddo and "
+                       "coalesce(realizovano,0)<>0 then iznos else 0 end),0) as period_suma_realizovani"),
               std::string::npos);
-    EXPECT_TRUE(one.ends_with("(select coalesce(sum(troskovi),0) from povrati where id_ceka in (select id from "
-                              "cekovi where id_firme=5)) as troskovi"));
+    EXPECT_NE(one.find("from povrati P join cekovi C on C.id=P.id_ceka and C.id_firme=5) as troskovi"),
+              std::string::npos);
     const std::string all = overview::dashboardSql(-1);
-    EXPECT_NE(all.find("(select count(*) from cekovi where  coalesce(realizovano,0)=0 and coalesce(vracen,0)<3 and "
-                       "d_dospeca<=:do7)"),
-              std::string::npos);
-    EXPECT_NE(all.find("(select count(*) from cekovi where d_dospeca>=:periodod and d_dospeca<=:perioddo) as "
-                       "period_cekovi"),
-              std::string::npos);
+    EXPECT_TRUE(all.ends_with("\nfrom cekovi")) << all;
+    EXPECT_EQ(all.find("id_firme"), std::string::npos);
     EXPECT_EQ(overview::dashboardSql(0), all);
 }
 

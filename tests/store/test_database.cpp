@@ -88,3 +88,24 @@ TEST(Database, NewDatabaseRefusesAnExistingFile) {
     TempApp app;
     EXPECT_THROW(store::createDatabase(app.dir().database()), std::exception);
 }
+
+TEST(Database, AWriteBehindAReaderAsksTheReaderToStopAndThenGoesThrough) {
+    TempApp app;
+    store::Database db(app.dir().database());
+    testing_support::seedFirm(db, "Prva");
+    // Another connection in the middle of a read: its lock keeps the write from committing.
+    SQLite::Database reader(app.dir().database().toStdString(), SQLite::OPEN_READONLY);
+    reader.exec("BEGIN");
+    SQLite::Statement st(reader, "select count(*) from firme");
+    st.executeStep();
+    int asked = 0;
+    db.setOnBusy([&] {
+        if (++asked == 3) { // the reader lets go after being asked a few times
+            st.reset();
+            reader.exec("COMMIT");
+        }
+    });
+    db.change([](SQLite::Database& c) { c.exec("insert into firme (naziv) values ('Druga')"); });
+    EXPECT_GE(asked, 3);
+    EXPECT_EQ(testing_support::count(db, "firme"), 2);
+}

@@ -25,6 +25,7 @@ TempApp::TempApp(bool withDatabase) {
 MainWindowFixture::MainWindowFixture(bool withDatabase) : app(withDatabase) {
     window = std::make_unique<app::TPocetna>(app.dir(), ui, printers);
     started = window->startup();
+    window->waitForStartupCheck(); // its boxes, if any, are shown before the test goes on
 }
 
 MainWindowFixture::~MainWindowFixture() = default;
