@@ -73,7 +73,7 @@ void benchOverview(app::TPocetna& w, const store::AppDir& dir, app::Printers& pr
 }
 
 void benchStartup(const store::AppDir& dir, app::Printers& printers, int runs, int cheques) {
-    std::vector<double> shown, checked, backup;
+    std::vector<double> shown, checked, backup, written;
     BenchUi startupUi; // the due warning each start shows on this register goes here
     for (int i = 0; i <= runs; ++i) {
         backup.push_back(ms([&] { store::BackupDatabase(dir, 20); }));
@@ -91,13 +91,20 @@ void benchStartup(const store::AppDir& dir, app::Printers& printers, int runs, i
             paint.waitForPaint();
         }
         const double s = static_cast<double>(t.nsecsElapsed()) / 1e6;
+        // A change saved at once, while the check still reads the register: it stops the
+        // check instead of waiting for it.
+        const double w = ms([&] {
+            second->db().change([](SQLite::Database& c) { c.exec("insert into banke (naziv) values ('bench')"); });
+        });
         second->waitForStartupCheck();
         const double c = static_cast<double>(t.nsecsElapsed()) / 1e6;
+        second->db().change([](SQLite::Database& c) { c.exec("delete from banke where naziv='bench'"); });
         second.reset();
         PaintWatch::settle();
         if (i > 0) {
             shown.push_back(s);
             checked.push_back(c);
+            written.push_back(w);
         } else {
             backup.clear();
         }
@@ -105,6 +112,7 @@ void benchStartup(const store::AppDir& dir, app::Printers& printers, int runs, i
     const QString n = cheques > 0 ? QString::number(cheques) : QStringLiteral("these");
     limit(QStringLiteral("Start-up to the main window shown, %1 cheques").arg(n), median(shown), 2000);
     info(QStringLiteral("  of it: BackupDatabase"), median(backup), "the copy made at every start");
+    info(QStringLiteral("  a change saved while the check runs"), median(written), "no budget");
     info(QStringLiteral("  the automatic check's boxes shown (in the background)"), median(checked),
          "from the start; no budget");
 }
