@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <unistd.h>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
@@ -29,15 +30,21 @@ QByteArray fileBytes(const QString& path) {
 
 // The bare work under an export: the same statement stepped through the C library with every
 // column read, and the same bytes written with C stdio to a new file.
+// The query, and the bytes written as any safe save writes them: under a temporary name, synced
+// to the disk, then renamed over the target (what the program's exports do through QSaveFile).
 double bareExport(Bare& bare, const std::string& sql, const QByteArray& bytes, const QString& path) {
     return ms([&] {
         Statement st(bare.prepare(sql), &sqlite3_finalize);
         stepAll(st.get());
-        std::FILE* f = std::fopen(QFile::encodeName(path).constData(), "wb");
+        const QByteArray target = QFile::encodeName(path), tmp = target + ".tmp";
+        std::FILE* f = std::fopen(tmp.constData(), "wb");
         if (!f)
             throw std::runtime_error("cannot write " + path.toStdString());
         std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), f);
+        std::fflush(f);
+        ::fdatasync(::fileno(f));
         std::fclose(f);
+        std::rename(tmp.constData(), target.constData());
     });
 }
 

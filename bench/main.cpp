@@ -165,12 +165,14 @@ int run(int argc, char** argv) {
                 qPrintable(QStringLiteral("job (medians of %1 runs, entering %2)").arg(runs).arg(entryRuns)),
                 "program", "compared", "with", "ratio", "budget");
 
-    // KVARTON_BENCH_ONLY=reports or =import runs that job alone (for working on it).
+    // KVARTON_BENCH_ONLY=reports, =import or =exports runs that job alone (for working on it).
     if (const QByteArray only = qgetenv("KVARTON_BENCH_ONLY"); !only.isEmpty()) {
         if (only == "reports")
             benchReports(w, ui, bare, 5);
         else if (only == "import")
             benchImport(w.db(), bare, runs);
+        else if (only == "exports")
+            benchExports(w, ui, bare, runs);
         return 0;
     }
 

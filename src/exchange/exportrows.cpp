@@ -141,7 +141,7 @@ void AmountFormatter::appendFast(std::string& out, double v) const {
     // An exact tie (an odd number of eighths: …,125 …,375 …,625 …,875) rounds away from zero,
     // as the program's own format does; to_chars would round it to even.
     if (const double eighths = std::abs(v) * 8; eighths < 1e15 && eighths == std::floor(eighths) &&
-                                                 std::fmod(eighths, 2) == 1)
+                                                 static_cast<long long>(eighths) % 2 == 1)
         v += std::copysign(0.001, v);
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);

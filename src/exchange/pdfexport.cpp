@@ -53,13 +53,19 @@ public:
         const int y = 712 - 24 * rowsOnPage_;
         cell("/F1 8 Tf 1 0 0 1 44 ", y, r.serBr, true);
         cell("1 0 0 1 150 ", y, r.brRn, true);
+        // The rows come by due date: the text of a date is made once for its run of rows.
+        if (!dateValid_ || r.dospece.has_value() != hasDate_ || (r.dospece && *r.dospece != date_)) {
+            dateText_.clear();
+            if (r.dospece)
+                detail::appendDate(dateText_, *r.dospece);
+            else
+                dateText_ = "bez datuma";
+            hasDate_ = r.dospece.has_value();
+            date_ = r.dospece.value_or(0);
+            dateValid_ = true;
+        }
+        cell("1 0 0 1 260 ", y, dateText_);
         std::string& text = text_; // kept between rows: no allocation per row
-        text.clear();
-        if (r.dospece)
-            detail::appendDate(text, *r.dospece);
-        else
-            text = "bez datuma";
-        cell("1 0 0 1 260 ", y, text);
         text.clear();
         amount_.append(text, r.iznos);
         text += " RSD";
@@ -190,7 +196,9 @@ private:
     const int pages_;
     const std::string firma_;
     detail::AmountFormatter amount_;
-    std::string buf_, content_, text_;
+    std::string buf_, content_, text_, dateText_;
+    double date_ = 0;
+    bool hasDate_ = false, dateValid_ = false;
     std::vector<qint64> offsets_;
     qint64 written_ = 0;
     int rows_ = 0, rowsOnPage_ = 0, page_ = 0;
