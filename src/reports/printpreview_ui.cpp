@@ -4,14 +4,13 @@
 #include "reports/nalog.h"
 
 #include <QEvent>
-#include <QGraphicsView>
 #include <QGuiApplication>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -33,8 +32,120 @@ QPageLayout paperOnly(const QPageLayout& layout) {
 }
 } // namespace
 
+PagesView::PagesView(const PreparedReport& report, QWidget* parent) : QAbstractScrollArea(parent), m_report(report) {
+    viewport()->setAutoFillBackground(true);
+    QPalette grey = viewport()->palette();
+    grey.setColor(QPalette::Window, QColor(0x9a, 0x9a, 0x9e));
+    viewport()->setPalette(grey);
+    verticalScrollBar()->setSingleStep(20);
+    horizontalScrollBar()->setSingleStep(20);
+}
+
+namespace {
+constexpr int kGap = 12; // between the pages and around them
+}
+
+QSize PagesView::pageSize() const {
+    const QSizeF mm = m_report.layout().fullRect(QPageLayout::Millimeter).size();
+    const double dpi = logicalDpiX() * m_zoom;
+    return QSize(std::max(1, qRound(mm.width() / 25.4 * dpi)), std::max(1, qRound(mm.height() / 25.4 * dpi)));
+}
+
+int PagesView::pitch() const { return pageSize().height() + kGap; }
+
+void PagesView::updateScrollBars() {
+    const QSize page = pageSize();
+    const int height = kGap + pageCount() * pitch();
+    const int width = page.width() + 2 * kGap;
+    verticalScrollBar()->setRange(0, std::max(0, height - viewport()->height()));
+    verticalScrollBar()->setPageStep(viewport()->height());
+    horizontalScrollBar()->setRange(0, std::max(0, width - viewport()->width()));
+    horizontalScrollBar()->setPageStep(viewport()->width());
+}
+
+void PagesView::setZoomFactor(double zoom) {
+    if (zoom <= 0 || zoom == m_zoom)
+        return;
+    // The point at the middle of the view stays there.
+    const double oldPitch = pitch();
+    const double middle = (verticalScrollBar()->value() + viewport()->height() / 2.0) / oldPitch;
+    m_zoom = zoom;
+    m_kept.clear();
+    updateScrollBars();
+    verticalScrollBar()->setValue(qRound(middle * pitch() - viewport()->height() / 2.0));
+    viewport()->update();
+}
+
+int PagesView::currentPage() const {
+    if (pageCount() == 0)
+        return 0;
+    const int middle = verticalScrollBar()->value() + viewport()->height() / 2 - kGap;
+    return std::clamp(middle / pitch() + 1, 1, pageCount());
+}
+
+void PagesView::setCurrentPage(int page) {
+    if (pageCount() == 0)
+        return;
+    page = std::clamp(page, 1, pageCount());
+    verticalScrollBar()->setValue((page - 1) * pitch());
+}
+
+const QImage& PagesView::page(int index0) {
+    for (auto it = m_kept.begin(); it != m_kept.end(); ++it) {
+        if (it->first == index0) {
+            m_kept.splice(m_kept.begin(), m_kept, it);
+            return m_kept.front().second;
+        }
+    }
+    const qreal ratio = devicePixelRatioF();
+    const QSize size = pageSize();
+    QImage image(size * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    // The page's painting scales by the resolution of the device: that of the screen at the zoom.
+    const double dotsPerMeter = logicalDpiX() * m_zoom / 0.0254;
+    image.setDotsPerMeterX(qRound(dotsPerMeter));
+    image.setDotsPerMeterY(qRound(dotsPerMeter));
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        m_report.paintPage(painter, index0);
+    }
+    ++m_painted;
+    m_kept.emplace_front(index0, std::move(image));
+    // Enough for the pages in sight at the smallest zoom and a few more.
+    while (m_kept.size() > 12)
+        m_kept.pop_back();
+    return m_kept.front().second;
+}
+
+void PagesView::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    const QSize size = pageSize();
+    const int top = verticalScrollBar()->value();
+    const int left = std::max(kGap, (viewport()->width() - size.width()) / 2) - horizontalScrollBar()->value();
+    const QRect dirty = event->rect();
+    const int first = std::max(0, (top + dirty.top() - kGap) / pitch());
+    const int last = std::min(pageCount() - 1, (top + dirty.bottom()) / pitch());
+    for (int i = first; i <= last; ++i) {
+        const QRect where(QPoint(left, kGap + i * pitch() - top), size);
+        if (!where.intersects(dirty))
+            continue;
+        painter.fillRect(where.translated(3, 3), QColor(0x50, 0x50, 0x55)); // shadow
+        painter.drawImage(where.topLeft(), page(i));
+        painter.setPen(QColor(0x30, 0x30, 0x30));
+        painter.drawRect(where.adjusted(0, 0, -1, -1));
+    }
+}
+
+void PagesView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+}
+
 TPrintPreview::TPrintPreview(const PreparedReport& report, QWidget* parent)
-    : QDialog(parent), m_report(report), m_printer(std::make_unique<QPrinter>(QPrinter::ScreenResolution)) {
+    : QDialog(parent), m_report(report) {
     setObjectName(QStringLiteral("TPrintPreview"));
     setWindowTitle(QStringLiteral("Pregled štampe"));
     setMinimumSize(kWidth, kHeight);
@@ -78,13 +189,8 @@ TPrintPreview::TPrintPreview(const PreparedReport& report, QWidget* parent)
     bip->setObjectName(QStringLiteral("bip"));
     row->addWidget(bip);
 
-    // The preview paints through a PDF-format printer of the report's paper: the pictures it
-    // shows are the pages exactly as they are printed, whatever printers are installed.
-    m_printer->setOutputFormat(QPrinter::PdfFormat);
-    m_printer->setPageLayout(paperOnly(report.layout()));
-    m_printer->setFullPage(true);
-    m_printer->setDocName(report.title());
-    frPreview1 = new QPrintPreviewWidget(m_printer.get(), this);
+    // The pages as they are printed, at the screen's resolution and the zoom.
+    frPreview1 = new PagesView(report, this);
     frPreview1->setObjectName(QStringLiteral("frPreview1"));
     frPreview1->installEventFilter(this);
 
@@ -94,7 +200,6 @@ TPrintPreview::TPrintPreview(const PreparedReport& report, QWidget* parent)
     main->addWidget(bar);
     main->addWidget(frPreview1, 1);
 
-    connect(frPreview1, &QPrintPreviewWidget::paintRequested, this, &TPrintPreview::paintPages);
     connect(TrackBar1, &QSlider::valueChanged, this, &TPrintPreview::TrackBar1Change);
     connect(bip, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -104,15 +209,6 @@ TPrintPreview::TPrintPreview(const PreparedReport& report, QWidget* parent)
 
 TPrintPreview::~TPrintPreview() = default;
 
-void TPrintPreview::paintPages(QPrinter* printer) {
-    QPainter painter(printer);
-    for (int i = 0; i < m_report.pageCount(); ++i) {
-        if (i > 0)
-            printer->newPage();
-        m_report.paintPage(painter, i);
-    }
-}
-
 void TPrintPreview::applyZoom() {
     frPreview1->setZoomFactor(TrackBar1->value() / 100.0);
 }
@@ -120,15 +216,12 @@ void TPrintPreview::applyZoom() {
 void TPrintPreview::TrackBar1Change() {
     applyZoom();
     Label4->setText(QStringLiteral("%1%").arg(TrackBar1->value()));
-    frPreview1->update();
 }
 
 // Zooming keeps the middle of the view where it was; a preview that opens shows the heading of
 // page 1 instead.
 void TPrintPreview::showTopOfFirstPage() {
-    frPreview1->setCurrentPage(1);
-    if (auto* view = frPreview1->findChild<QGraphicsView*>())
-        view->verticalScrollBar()->setValue(view->verticalScrollBar()->minimum());
+    frPreview1->verticalScrollBar()->setValue(0);
 }
 
 void TPrintPreview::showEvent(QShowEvent* event) {

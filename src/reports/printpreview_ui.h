@@ -1,14 +1,16 @@
 // The print preview TPrintPreview, the printer behind it, and the sequence every report takes
 // from the prepared pages to paper: preview, pages and copies, print.
 #pragma once
+#include <QAbstractScrollArea>
 #include <QDialog>
+#include <QImage>
+#include <list>
 #include <memory>
 
 #include "reports/engine.h"
 
 class QLabel;
 class QLineEdit;
-class QPrintPreviewWidget;
 class QPrinter;
 class QPushButton;
 class QSlider;
@@ -19,6 +21,40 @@ class Ui;
 }
 
 namespace reports {
+
+// The pages of a report one under another, as large as the paper at the zoom. Only the pages
+// in sight are painted (and kept, a few of them, until the zoom changes): a report of
+// thousands of pages opens as fast as one of two.
+class PagesView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit PagesView(const PreparedReport& report, QWidget* parent = nullptr);
+
+    int pageCount() const { return m_report.pageCount(); }
+    double zoomFactor() const { return m_zoom; }
+    void setZoomFactor(double zoom); // keeps the middle of the view where it was
+    // The page (1-based) at the middle of the view; scrolling to one puts its top at the top.
+    int currentPage() const;
+    void setCurrentPage(int page);
+    // How many times a page has been painted since the view was made (a page kept is not
+    // painted again).
+    int pagesPainted() const { return m_painted; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QSize pageSize() const; // one page in pixels at the zoom
+    int pitch() const;      // a page and the gap under it
+    void updateScrollBars();
+    const QImage& page(int index0);
+
+    const PreparedReport& m_report;
+    double m_zoom = 1;
+    int m_painted = 0;
+    std::list<std::pair<int, QImage>> m_kept; // the pages painted last, the latest first
+};
 
 class TPrintPreview : public QDialog {
     Q_OBJECT
@@ -31,7 +67,7 @@ public:
     QSlider* TrackBar1 = nullptr;
     QLabel* Label4 = nullptr;
     QPushButton* bip = nullptr;
-    QPrintPreviewWidget* frPreview1 = nullptr;
+    PagesView* frPreview1 = nullptr;
 
     void TrackBar1Change();
 
@@ -40,12 +76,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void paintPages(QPrinter* printer);
     void applyZoom();
     void showTopOfFirstPage();
 
     const PreparedReport& m_report;
-    std::unique_ptr<QPrinter> m_printer; // the preview's page geometry; never prints
 };
 
 // Prints on an installed printer through QPrinter ("" = the system's default printer).

@@ -10,7 +10,7 @@
 #include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintPreviewWidget>
+#include <QScrollBar>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
@@ -145,21 +145,39 @@ TEST(Preview, InitialStateAndZoom) {
 TEST(Preview, OpensOnTheTopOfPageOne) {
     const PreparedReport r = pages(3);
     reports::TPrintPreview dlg(r, nullptr);
+    dlg.frPreview1->verticalScrollBar()->setValue(10000); // wherever it was
     dlg.show();
     QApplication::processEvents();
-    auto* view = dlg.frPreview1->findChild<QGraphicsView*>();
-    ASSERT_NE(view, nullptr);
-    // The top edge of page 1 (the first page item) lies inside the visible part of the view.
-    QGraphicsItem* first = nullptr;
-    for (QGraphicsItem* item : view->scene()->items())
-        if (!item->parentItem() && (!first || item->sceneBoundingRect().top() < first->sceneBoundingRect().top()))
-            first = item;
-    ASSERT_NE(first, nullptr);
-    const QRectF page = first->sceneBoundingRect();
-    const QRectF visible = view->mapToScene(view->viewport()->rect()).boundingRect();
-    EXPECT_GE(page.top(), visible.top()) << visible.top() << " " << page.top();
-    EXPECT_LT(page.top(), visible.top() + 60);
+    EXPECT_EQ(dlg.frPreview1->verticalScrollBar()->value(), 0);
     EXPECT_EQ(dlg.frPreview1->currentPage(), 1);
+}
+
+TEST(Preview, PaintsOnlyThePagesInSight) {
+    const PreparedReport r = pages(200);
+    ASSERT_GE(r.pageCount(), 200);
+    reports::TPrintPreview dlg(r, nullptr);
+    dlg.show();
+    QApplication::processEvents();
+    dlg.frPreview1->viewport()->repaint();
+    const int opened = dlg.frPreview1->pagesPainted();
+    EXPECT_GE(opened, 1);
+    EXPECT_LE(opened, 3);
+
+    // The last page: painted when it comes in sight, and its neighbour at most.
+    dlg.frPreview1->setCurrentPage(r.pageCount());
+    dlg.frPreview1->viewport()->repaint();
+    EXPECT_EQ(dlg.frPreview1->currentPage(), r.pageCount());
+    EXPECT_LE(dlg.frPreview1->pagesPainted(), opened + 2);
+
+    // Back to a page in sight before: kept, not painted again; a new zoom paints anew.
+    const int before = dlg.frPreview1->pagesPainted();
+    dlg.frPreview1->setCurrentPage(r.pageCount());
+    dlg.frPreview1->viewport()->repaint();
+    EXPECT_EQ(dlg.frPreview1->pagesPainted(), before);
+    dlg.TrackBar1->setValue(50);
+    dlg.frPreview1->viewport()->repaint();
+    EXPECT_GT(dlg.frPreview1->pagesPainted(), before);
+    EXPECT_EQ(dlg.frPreview1->currentPage(), r.pageCount()); // the zoom keeps the place
 }
 
 TEST(Preview, PrintsThePagesAndCopiesChosen) {
