@@ -52,19 +52,33 @@ void benchReports(app::TPocetna& w, BenchUi& ui, Bare& bare, int runs) {
     double prepared10 = 0, prepared20 = 0;
     for (int n : {10000, 20000}) {
         const std::vector<int> ids = selectFirstRows(w, n);
-        std::vector<double> toPreview, printing, bareT;
+        std::vector<double> toPreview, printing, bareT, lastJump;
         int pages = 0;
+        double rssPreview = 0;
         for (int i = 0; i < runs; ++i) {
             reports::PdfReportPrinter pdf(tmp.filePath(QStringLiteral("lista.pdf")));
             w.setReportPrinter(&pdf);
             QElapsedTimer t;
             double atPreview = 0;
             ui.onDialog = [&](QDialog& d) {
-                atPreview = static_cast<double>(t.nsecsElapsed()) / 1e6;
                 auto* p = qobject_cast<reports::TPrintPreview*>(&d);
                 if (!p)
                     return int(QDialog::Rejected);
+                // The window shown and its first page painted, as the person sees it.
+                {
+                    PaintWatch paint(p->frPreview1->viewport());
+                    p->show();
+                    paint.waitForPaint();
+                }
+                atPreview = static_cast<double>(t.nsecsElapsed()) / 1e6;
                 pages = p->PageNumber->text().section('-', 1).toInt();
+                lastJump.push_back(ms([&] {
+                    PaintWatch paint(p->frPreview1->viewport());
+                    p->frPreview1->setCurrentPage(pages);
+                    paint.waitForPaint();
+                }));
+                rssPreview = std::max(rssPreview, residentMiB());
+                p->hide();
                 return int(QDialog::Accepted); // prints every page once
             };
             t.start();
@@ -92,15 +106,18 @@ void benchReports(app::TPocetna& w, BenchUi& ui, Bare& bare, int runs) {
         info(QStringLiteral("  bare statement of the %1 cheques").arg(n), median(bareT), "the query alone");
         if (n == 10000) {
             ++figures;
-            const bool ok = prep < 5000;
+            const bool ok = prep < 1000;
             over += !ok;
-            std::printf("%-60s %9.2f ms   %d pages   < 5000 ms  %s\n",
-                        qPrintable(QStringLiteral("Cheque list of 10,000: command to the preview")), prep, pages,
+            std::printf("%-60s %9.2f ms   %d pages   < 1000 ms  %s\n",
+                        qPrintable(QStringLiteral("Cheque list of 10,000: command to page 1 shown")), prep, pages,
                         ok ? "ok" : "OVER");
+            limit(QStringLiteral("  jumping to the last page in the preview"), median(lastJump), 300);
         } else {
             std::printf("%-60s %9.2f ms   %d pages\n",
-                        qPrintable(QStringLiteral("Cheque list of 20,000: command to the preview")), prep, pages);
+                        qPrintable(QStringLiteral("Cheque list of 20,000: command to page 1 shown")), prep, pages);
+            info(QStringLiteral("  jumping to the last page in the preview"), median(lastJump), "no budget");
         }
+        std::printf("  resident memory with the preview open: %.1f MiB\n", rssPreview);
         info(QStringLiteral("  printing its %1 pages into a PDF file").arg(pages), median(printing),
              "after \"Štampaj\"; no budget");
     }
