@@ -13,8 +13,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextTable>
 #include <algorithm>
+#include <limits>
 
 namespace reports {
 
@@ -370,9 +372,30 @@ struct Cursor {
 };
 
 // A laid out slice and how many of its pages are printed.
+// What a slice that starts a page of a long table learnt about its rows, when they are alike:
+// every row the same height, so that a page holds `rows` of them. Rows of the same shape whose
+// texts fit their cells on one line are as high.
+struct RowMeasure {
+    int table = -1;
+    int rows = 0;             // rows on a full page
+    QString shape;            // the rows' tags, their texts left out
+    std::vector<double> widths; // the text width of each cell
+    std::vector<QFont> fonts;   // the font of each cell's text
+};
+
+// A row's tags (texts replaced by a mark) and the texts of its cells as they are shown.
+struct RowText {
+    QString shape;
+    QStringList cells;
+    bool plain = true; // no entity the quick reading does not know
+};
+
 struct Slice {
     std::unique_ptr<QTextDocument> doc;
     int pages = 0;
+    // A page of a long table laid out only when it is painted: its row tokens [from, to).
+    int from = -1, to = -1;
+    std::optional<RowMeasure> measure;
 };
 
 // Cuts the body into slices and lays them out. Where a slice begins depends only on where the
@@ -387,15 +410,286 @@ public:
 
     // Lays out the slice at the cursor and moves the cursor past the rows it prints; or, when the
     // slice turns out to hold less than a page of a long table, only makes the batch bigger.
-    void step(Cursor& at, std::vector<Slice>& out) const;
+    // measure: also find out whether the slice's rows are alike (see RowMeasure).
+    void step(Cursor& at, std::vector<Slice>& out, bool measure = false) const;
+
+    // Adds the pages of alike rows that follow the slice just laid out without laying them out
+    // (each a page of `rows` rows, as the slice measured), as long as the rows are of the
+    // measured shape and their texts fit; leaves the table's last rows to step().
+    void skipAlikePages(Cursor& at, const RowMeasure& m, std::vector<Slice>& out) const;
+
+    // A page of rows [from, to) of a long table, laid out: its opening and header, the rows.
+    std::unique_ptr<QTextDocument> layOutRows(int from, int to) const;
+
+    const std::vector<Token>& tokens() const { return m_body.tokens; }
 
 private:
+    RowText rowText(int token) const;
+    bool fits(const RowText& row, const RowMeasure& m) const;
+    std::optional<RowMeasure> measure(const QTextDocument& doc, int next, int end) const;
+
     Body m_body;
     QSizeF m_pageSize;
     QFont m_font;
 };
 
-void Slicer::step(Cursor& at, std::vector<Slice>& out) const {
+// The text of a cell as the reader shows it: entities decoded, blanks collapsed.
+bool decodeText(QStringView in, QString& out) {
+    out.clear();
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        const QChar c = in[i];
+        if (c != u'&') {
+            out += c;
+            continue;
+        }
+        const qsizetype semi = in.indexOf(u';', i);
+        if (semi < 0 || semi - i > 8)
+            return false;
+        const QStringView e = in.mid(i + 1, semi - i - 1);
+        if (e == u"amp")
+            out += u'&';
+        else if (e == u"lt")
+            out += u'<';
+        else if (e == u"gt")
+            out += u'>';
+        else if (e == u"quot")
+            out += u'"';
+        else if (e == u"#39")
+            out += u'\'';
+        else
+            return false; // (&nbsp; and the like: the slow way)
+        i = semi;
+    }
+    out = out.simplified();
+    return true;
+}
+
+RowText Slicer::rowText(int token) const {
+    const Token& t = m_body.tokens[static_cast<size_t>(token)];
+    const QStringView row = QStringView(m_body.text).mid(t.start, t.end - t.start);
+    RowText r;
+    bool inCell = false;
+    QString text;
+    qsizetype i = 0;
+    while (i < row.size()) {
+        const qsizetype lt = row.indexOf(u'<', i);
+        const qsizetype runEnd = lt < 0 ? row.size() : lt;
+        if (runEnd > i) {
+            const QStringView run = row.mid(i, runEnd - i);
+            if (!inCell && !run.trimmed().isEmpty())
+                r.shape += run; // (a cell's text is not part of the shape, empty or not)
+        }
+        if (lt < 0)
+            break;
+        qsizetype j = lt + 1;
+        QChar quote;
+        for (; j < row.size(); ++j) {
+            const QChar c = row[j];
+            if (!quote.isNull()) {
+                if (c == quote)
+                    quote = QChar();
+            } else if (c == u'"' || c == u'\'') {
+                quote = c;
+            } else if (c == u'>') {
+                break;
+            }
+        }
+        const QStringView tag = row.mid(lt, std::min(j + 1, row.size()) - lt);
+        r.shape += tag;
+        const bool closing = tag.size() > 1 && tag[1] == u'/';
+        qsizetype n = closing ? 2 : 1;
+        qsizetype nameEnd = n;
+        while (nameEnd < tag.size() && tag[nameEnd].isLetterOrNumber())
+            ++nameEnd;
+        const QStringView name = tag.mid(n, nameEnd - n);
+        const bool cellTag = name.compare(u"td", Qt::CaseInsensitive) == 0 || name.compare(u"th", Qt::CaseInsensitive) == 0;
+        if (cellTag && !closing) {
+            inCell = true;
+            text.clear();
+        } else if (cellTag && closing && inCell) {
+            QString cell;
+            if (!decodeText(text, cell))
+                r.plain = false;
+            r.cells << cell;
+            inCell = false;
+        }
+        if (inCell && !cellTag)
+            r.plain = false; // markup inside a cell (bold, a line break): the slow way
+        i = j + 1;
+        if (inCell) { // the cell's text, up to the next tag
+            const qsizetype next = row.indexOf(u'<', i);
+            const qsizetype to = next < 0 ? row.size() : next;
+            text += row.mid(i, to - i);
+        }
+    }
+    if (inCell)
+        r.plain = false; // a cell not closed
+    return r;
+}
+
+bool Slicer::fits(const RowText& row, const RowMeasure& m) const {
+    if (!row.plain || row.shape != m.shape || row.cells.size() != static_cast<qsizetype>(m.widths.size()))
+        return false;
+    for (qsizetype c = 0; c < row.cells.size(); ++c) {
+        const QString& text = row.cells[c];
+        if (text.isEmpty())
+            continue;
+        const QFont& font = m.fonts[static_cast<size_t>(c)];
+        const QFontMetricsF metrics(font);
+        // A glyph from another font may make the line taller.
+        for (const QChar ch : text)
+            if (ch.unicode() > 0x7e && !metrics.inFont(ch))
+                return false;
+        // Clearly narrower or wider than the cell; a text near its width is laid out as the
+        // document lays it out, to know whether it takes a second line.
+        const double width = m.widths[static_cast<size_t>(c)];
+        const double advance = metrics.horizontalAdvance(text);
+        if (advance > width + 4)
+            return false;
+        if (advance > width - 4) {
+            QTextLayout layout(text, font);
+            QTextOption option;
+            option.setUseDesignMetrics(true);
+            option.setWrapMode(QTextOption::WordWrap);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            line.setLineWidth(width);
+            const bool oneLine = !layout.createLine().isValid() && line.naturalTextWidth() <= width;
+            layout.endLayout();
+            if (!oneLine)
+                return false;
+        }
+    }
+    return true;
+}
+
+// Whether every column of a table's header row states its width: then a column is as wide
+// whatever the rows hold, as long as their texts fit.
+bool fixedColumns(const QString& opening) {
+    static const QRegularExpression th(QStringLiteral("<th\\b([^>]*)>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression width(QStringLiteral("\\bwidth\\s*="), QRegularExpression::CaseInsensitiveOption);
+    int columns = 0;
+    auto it = th.globalMatch(opening);
+    while (it.hasNext()) {
+        if (!width.match(it.next().captured(1)).hasMatch())
+            return false;
+        ++columns;
+    }
+    return columns > 0;
+}
+
+std::optional<RowMeasure> Slicer::measure(const QTextDocument& doc, int next, int end) const {
+    const auto& tokens = m_body.tokens;
+    if (next >= end || tokens[static_cast<size_t>(next)].table < 0 ||
+        !fixedColumns(m_body.tables[static_cast<size_t>(tokens[static_cast<size_t>(next)].table)].opening))
+        return std::nullopt;
+    // The slice starts with the table's opening: its first table.
+    QTextTable* table = nullptr;
+    for (QTextFrame* f : doc.rootFrame()->childFrames())
+        if ((table = qobject_cast<QTextTable*>(f)))
+            break;
+    if (!table || doc.pageCount() < 3) // page 1 must be full: not the slice's last
+        return std::nullopt;
+    const int header = table->format().headerRowCount();
+    const int bodyRows = table->rows() - header;
+    int run = 0; // the slice's rows of this table, from its first token
+    while (next + run < end && tokens[static_cast<size_t>(next + run)].table == tokens[static_cast<size_t>(next)].table)
+        ++run;
+    if (bodyRows != run || run < 4)
+        return std::nullopt;
+    // Rows on page 0 and page 1, and the same distance between every two rows of page 0.
+    int onFirst = 0, onSecond = 0;
+    double pitch = -1;
+    double lastTop = 0;
+    for (int r = header; r < table->rows(); ++r) {
+        const QTextTableCell cell = table->cellAt(r, 0);
+        const double top = doc.documentLayout()->blockBoundingRect(cell.firstCursorPosition().block()).top();
+        const int page = static_cast<int>(top / doc.pageSize().height());
+        if (page == 0) {
+            if (onFirst > 0) {
+                const double d = top - lastTop;
+                if (pitch < 0)
+                    pitch = d;
+                else if (std::abs(d - pitch) > 0.01)
+                    return std::nullopt;
+            }
+            lastTop = top;
+            ++onFirst;
+        } else if (page == 1) {
+            ++onSecond;
+        }
+    }
+    if (onFirst < 2 || onSecond != onFirst)
+        return std::nullopt;
+    RowMeasure m;
+    m.table = tokens[static_cast<size_t>(next)].table;
+    m.rows = onFirst;
+    const RowText first = rowText(next);
+    if (!first.plain || first.cells.size() != static_cast<qsizetype>(table->columns()))
+        return std::nullopt;
+    m.shape = first.shape;
+    for (int c = 0; c < table->columns(); ++c) {
+        const QTextTableCell cell = table->cellAt(header, c);
+        if (cell.columnSpan() != 1 || cell.rowSpan() != 1)
+            return std::nullopt;
+        const QTextBlock block = cell.firstCursorPosition().block();
+        if (cell.lastCursorPosition().block() != block)
+            return std::nullopt; // more than one paragraph
+        m.widths.push_back(doc.documentLayout()->blockBoundingRect(block).width());
+        const QTextBlock::iterator it = block.begin();
+        m.fonts.push_back(it.atEnd() ? doc.defaultFont() : it.fragment().charFormat().font());
+    }
+    // The measured rows must pass the test the skipped ones pass.
+    for (int t = next; t < next + onFirst + onSecond; ++t)
+        if (!fits(rowText(t), m))
+            return std::nullopt;
+    return m;
+}
+
+void Slicer::skipAlikePages(Cursor& at, const RowMeasure& m, std::vector<Slice>& out) const {
+    const auto& tokens = m_body.tokens;
+    const int tokenCount = this->tokenCount();
+    const int p = at.next;
+    if (p >= tokenCount || tokens[static_cast<size_t>(p)].table != m.table || tokens[static_cast<size_t>(p)].breakBefore)
+        return;
+    int tableEnd = p;
+    while (tableEnd < tokenCount && tokens[static_cast<size_t>(tableEnd)].table == m.table)
+        ++tableEnd;
+    // The table's last page, and what follows it, are laid out as ever.
+    const int limit = tableEnd - (m.rows + 1);
+    int q = p;
+    while (q < limit && q - p < std::numeric_limits<int>::max() / 2 && fits(rowText(q), m))
+        ++q;
+    // The pieces are the slices step() would lay out from here: kPagesPerSlice full pages each
+    // (its batch after a slice of alike rows), laid out with the row that follows them, which
+    // step() lays out on the page it drops. So every row of a piece and the row after it must be
+    // alike, and the slicing goes on where step() would have it go on: the pages are those
+    // step() makes, to the width of a column.
+    int pages = q - p - 1 >= 0 ? (q - p - 1) / m.rows : 0;
+    pages -= pages % kPagesPerSlice;
+    for (int k = 0; k < pages; k += kPagesPerSlice) {
+        Slice s;
+        s.pages = kPagesPerSlice;
+        s.from = p + k * m.rows;
+        s.to = s.from + s.pages * m.rows + 1;
+        out.push_back(std::move(s));
+    }
+    at.next = p + pages * m.rows;
+}
+
+std::unique_ptr<QTextDocument> Slicer::layOutRows(int from, int to) const {
+    const auto& tokens = m_body.tokens;
+    QString html = m_body.head;
+    html += m_body.tables[static_cast<size_t>(tokens[static_cast<size_t>(from)].table)].opening;
+    for (int t = from; t < to; ++t)
+        html += QStringView(m_body.text).mid(tokens[static_cast<size_t>(t)].start,
+                                             tokens[static_cast<size_t>(t)].end - tokens[static_cast<size_t>(t)].start);
+    html += QStringLiteral("</table></body></html>");
+    return layOut(html, m_pageSize, m_font);
+}
+
+void Slicer::step(Cursor& at, std::vector<Slice>& out, bool measureRows) const {
     const auto& tokens = m_body.tokens;
     const int tokenCount = this->tokenCount();
     const int next = at.next;
@@ -469,11 +763,22 @@ void Slicer::step(Cursor& at, std::vector<Slice>& out) const {
             }
         }
     }
-    out.push_back({std::move(doc), keepPages});
+    Slice slice;
+    if (measureRows)
+        slice.measure = measure(*doc, next, end);
+    slice.doc = std::move(doc);
+    slice.pages = keepPages;
+    out.push_back(std::move(slice));
     at.next = resume;
 }
 
 } // namespace
+
+// The body of a prepared report, kept for the pages laid out when they are painted.
+class ReportSource : public Slicer {
+public:
+    using Slicer::Slicer;
+};
 
 ReportError::ReportError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
 
@@ -512,7 +817,8 @@ PreparedReport::PreparedReport(PreparedReport&&) noexcept = default;
 PreparedReport& PreparedReport::operator=(PreparedReport&&) noexcept = default;
 PreparedReport::~PreparedReport() = default;
 
-PreparedReport PreparedReport::prepare(const QString& html, const QPageLayout& layout, const QString& title) {
+PreparedReport PreparedReport::prepare(const QString& html, const QPageLayout& layout, const QString& title,
+                                       Pages pages) {
     PreparedReport r;
     r.m_layout = layout.isValid() ? layout : defaultPageLayout();
     r.m_title = title;
@@ -521,16 +827,27 @@ PreparedReport PreparedReport::prepare(const QString& html, const QPageLayout& l
     const QRectF content = r.m_layout.paintRect(QPageLayout::Millimeter);
     const QSizeF page(r.toLayout(content.width()), r.toLayout(content.height()));
     std::vector<Slice> slices;
+    std::shared_ptr<const ReportSource> source;
+    const bool lazyPages = pages == Pages::WhenPainted;
     auto layOutAll = [&](double scale) {
         slices.clear();
-        const Slicer slicer(splitBody(html), page / scale);
+        source = std::make_shared<const ReportSource>(splitBody(html), page / scale);
+        const Slicer& slicer = *source;
         const int tokenCount = slicer.tokenCount();
         Cursor at;
-        while (at.next < tokenCount)
-            slicer.step(at, slices);
+        while (at.next < tokenCount) {
+            const size_t before = slices.size();
+            slicer.step(at, slices, lazyPages);
+            // After a slice of alike rows, the pages of the rows like them are only counted.
+            if (lazyPages && slices.size() > before && slices.back().measure) {
+                const RowMeasure m = *slices.back().measure;
+                slicer.skipAlikePages(at, m, slices);
+            }
+        }
         double widest = 0;
         for (const Slice& s : slices)
-            widest = std::max(widest, s.doc->documentLayout()->documentSize().width());
+            if (s.doc)
+                widest = std::max(widest, s.doc->documentLayout()->documentSize().width());
         return widest;
     };
     // Words are never broken, so a table of many columns on narrow paper (A5) may need more
@@ -546,18 +863,40 @@ PreparedReport PreparedReport::prepare(const QString& html, const QPageLayout& l
         const int piece = static_cast<int>(r.m_pieces.size());
         for (int p = 0; p < s.pages; ++p)
             r.m_pages.push_back({piece, p});
-        r.m_pieces.push_back(std::move(s.doc));
+        r.m_pieces.push_back({std::move(s.doc), s.from, s.to});
     }
     if (r.m_pages.empty() && !r.m_pieces.empty())
         r.m_pages.push_back({0, 0});
+    r.m_source = std::move(source);
     return r;
+}
+
+int PreparedReport::pagesLaidOut() const {
+    int n = 0;
+    for (const PageRef& ref : m_pages)
+        n += m_pieces[static_cast<size_t>(ref.piece)].doc != nullptr;
+    return n;
+}
+
+const QTextDocument& PreparedReport::pieceDocument(int index) const {
+    Piece& piece = m_pieces[static_cast<size_t>(index)];
+    if (piece.doc)
+        return *piece.doc;
+    // A page of alike rows, laid out now; the few laid out last are kept.
+    piece.doc = m_source->layOutRows(piece.from, piece.to);
+    m_laidOut.push_back(index);
+    if (m_laidOut.size() > kLaidOutPages) {
+        m_pieces[static_cast<size_t>(m_laidOut.front())].doc.reset();
+        m_laidOut.pop_front();
+    }
+    return *piece.doc;
 }
 
 void PreparedReport::paintPage(QPainter& painter, int index0) const {
     if (index0 < 0 || index0 >= pageCount())
         return;
     const PageRef ref = m_pages[static_cast<size_t>(index0)];
-    const QTextDocument& doc = *m_pieces[static_cast<size_t>(ref.piece)];
+    const QTextDocument& doc = pieceDocument(ref.piece);
     QPaintDevice* device = painter.device();
     const double sx = device ? device->logicalDpiX() / m_dpi : 1.0;
     const double sy = device ? device->logicalDpiY() / m_dpi : 1.0;

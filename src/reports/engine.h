@@ -3,10 +3,13 @@
 //
 // Layout is linear in the number of table rows: a long table is laid out in slices of a few
 // pages, each slice its own QTextDocument that begins with the table's opening tag and its
-// header rows, so the header repeats on every page.
+// header rows, so the header repeats on every page. Where a slice shows that the rows of a
+// table are alike (of one shape, every text on one line of its cell), the pages of the rows
+// like them that follow are only counted, and each is laid out when it is painted.
 #pragma once
 #include <QPageLayout>
 #include <QString>
+#include <deque>
 #include <kainjow/mustache.hpp>
 #include <memory>
 #include <optional>
@@ -17,6 +20,8 @@ class QPainter;
 class QTextDocument;
 
 namespace reports {
+
+class ReportSource;
 
 // A failure of the engine or of a printer; message() is meant for the person.
 class ReportError : public std::runtime_error {
@@ -42,14 +47,19 @@ QPageLayout defaultPageLayout();
 // The pages of one report, laid out for one page layout.
 class PreparedReport {
 public:
+    // WhenPainted: pages of alike rows are laid out when they are painted (the pages, their
+    // count and what they show are the same); AllNow lays out every page at once.
+    enum class Pages { WhenPainted, AllNow };
     static PreparedReport prepare(const QString& html, const QPageLayout& layout = defaultPageLayout(),
-                                  const QString& title = QString());
+                                  const QString& title = QString(), Pages pages = Pages::WhenPainted);
 
     PreparedReport(PreparedReport&&) noexcept;
     PreparedReport& operator=(PreparedReport&&) noexcept;
     ~PreparedReport();
 
     int pageCount() const { return static_cast<int>(m_pages.size()); }
+    // How many of the pages are laid out at the moment.
+    int pagesLaidOut() const;
     const QPageLayout& layout() const { return m_layout; }
     QString title() const { return m_title; }
 
@@ -65,12 +75,24 @@ private:
         int piece = 0; // which document
         int page = 0;  // page within it
     };
+    // A laid out part of the report; or a few pages of alike rows of a long table, its row
+    // tokens [from, to), laid out when one of them is painted and dropped again when more than
+    // kLaidOutPages such pieces are laid out.
+    struct Piece {
+        std::unique_ptr<QTextDocument> doc;
+        int from = -1, to = -1;
+    };
+    static constexpr size_t kLaidOutPages = 4;
+    const QTextDocument& pieceDocument(int index) const;
+
     QPageLayout m_layout;
     QString m_title;
     double m_dpi = 96; // layout units per inch
     double toLayout(double mm) const { return mm * m_dpi / 25.4; } // millimetres to layout units
     double m_scale = 1; // below 1 when the content was laid out wider than the paper, to fit it
-    std::vector<std::unique_ptr<QTextDocument>> m_pieces;
+    mutable std::vector<Piece> m_pieces;
+    mutable std::deque<int> m_laidOut; // the pages of alike rows laid out now, the oldest first
+    std::shared_ptr<const ReportSource> m_source;
     std::vector<PageRef> m_pages;
 };
 

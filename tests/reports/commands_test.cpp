@@ -1,10 +1,15 @@
 // What each printed document reads: rows, groups, totals and texts, on a small register.
 #include "reports/commands.h"
+#include "reports/engine.h"
 #include "store/format.h"
 #include "support/fixture.h"
 #include "support/seed.h"
 
+#include <QProcess>
+#include <QTemporaryDir>
+#include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>
+#include <numeric>
 
 using namespace testing_support;
 
@@ -165,4 +170,48 @@ TEST(ReportData, OrdersCarryTheFirmsFirstUnitAndTheReferenceSwitch) {
     EXPECT_TRUE(d.get("poziv_o")->is_false());
     EXPECT_EQ(str(d, "svrha"), "Naplata čekova");
     EXPECT_EQ(str(list(d, "frDBDataSetNalog").at(0), "sifra"), "283");
+}
+
+TEST(ReportData, ALongChequeListPrintsTheSameWhetherItsPagesAreLaidOutAtOnceOrWhenPainted) {
+    Register r;
+    // 1,200 cheques of the firm, one with a name of its unit that is too long for its cell.
+    r.db.change([&](SQLite::Database& c) {
+        c.exec("with recursive n(i) as (select 1 union all select i+1 from n where i<1200) insert into cekovi "
+               "(id_firme,id_radnje,id_banke,iznos,d_prijema,d_dospeca,ser_br,br_rn,realizovano) select " +
+               std::to_string(r.firm) + ",case when i=700 then " + std::to_string(r.unitB) + " else " +
+               std::to_string(r.unitA) + " end," + std::to_string(r.bank) +
+               ",i*7.5,2460380.5+i%20,2460390.5+i%40,'9622932'||(10000+i),'160-0000000123456-54',i%2 from n");
+        c.exec("update radnje set oznaka='" + std::string(60, 'B') + "' where id=" + std::to_string(r.unitB));
+    });
+    std::vector<int> ids;
+    auto st = r.db.query("select id from cekovi order by id");
+    while (st.executeStep())
+        ids.push_back(st.getColumn(0).getInt());
+    const QString html = reports::renderTemplate(
+        QStringLiteral(KVARTON_TEMPLATES_DIR "/") + QString::fromLatin1(reports::kChequeListTemplate),
+        reports::chequeListData(r.db, r.firm, ids, kOd, kDo, kToday));
+    const reports::PreparedReport lazy = reports::PreparedReport::prepare(html);
+    const reports::PreparedReport now = reports::PreparedReport::prepare(
+        html, reports::defaultPageLayout(), QString(), reports::PreparedReport::Pages::AllNow);
+    EXPECT_EQ(lazy.pageCount(), now.pageCount());
+    EXPECT_LE(lazy.pagesLaidOut(), lazy.pageCount() - 4); // a piece of alike pages left for later
+
+    QTemporaryDir dir;
+    std::vector<int> all(static_cast<size_t>(std::max(lazy.pageCount(), now.pageCount())));
+    std::iota(all.begin(), all.end(), 1);
+    reports::PdfReportPrinter::writePdf(lazy, dir.filePath("lazy.pdf"), all, 1);
+    reports::PdfReportPrinter::writePdf(now, dir.filePath("now.pdf"), all, 1);
+    auto text = [](const QString& pdf) {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    };
+    const QStringList a = text(dir.filePath("lazy.pdf")), b = text(dir.filePath("now.pdf"));
+    EXPECT_EQ(a.size(), b.size());
+    for (qsizetype p = 0; p < std::min(a.size(), b.size()); ++p)
+        if (a[p] != b[p]) {
+            ADD_FAILURE() << "page " << p + 1 << " differs:\n" << a[p].toStdString() << "\n---\n" << b[p].toStdString();
+            break;
+        }
 }

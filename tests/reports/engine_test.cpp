@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <numeric>
 
 using reports::PreparedReport;
 using Data = kainjow::mustache::data;
@@ -49,10 +50,12 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
 
 // A table of rows numbered 1..n under a header row "Broj Tekst"; rows from tallFrom on have
 // three lines.
-QString tableHtml(int rows, int tallFrom = -1) {
+QString tableHtml(int rows, int tallFrom = -1, bool widths = false) {
     QString html = QStringLiteral("<html><head><style>td { padding: 2px; }</style></head><body>"
                                   "<h2>Naslov liste</h2><table border=\"1\" cellspacing=\"0\" width=\"100%\">"
-                                  "<thead><tr><th>Broj</th><th>Tekst</th></tr></thead><tbody>");
+                                  "<thead><tr><th%1>Broj</th><th%2>Tekst</th></tr></thead><tbody>")
+                       .arg(widths ? QStringLiteral(" width=\"30%\"") : QString(),
+                            widths ? QStringLiteral(" width=\"70%\"") : QString());
     for (int i = 1; i <= rows; ++i)
         html += QStringLiteral("<tr><td>red%1</td><td>vrednost %1%2</td></tr>")
                     .arg(i)
@@ -184,6 +187,46 @@ TEST(Engine, SlicedTableFillsEveryPageButTheLast) {
             }
         }
         EXPECT_EQ(expected, c.rows + 1);
+    }
+}
+
+TEST(Engine, PagesOfAlikeRowsLaidOutWhenPaintedAreThePagesLaidOutAtOnce) {
+    // Alike rows throughout; rows that grow taller partway; and a row of other markup and a
+    // text too wide for its cell among alike ones, each laid out the slow way.
+    QString mixed = tableHtml(900, -1, true);
+    mixed.replace(QStringLiteral("<td>red450</td>"), QStringLiteral("<td><b>red450</b></td>"));
+    mixed.replace(QStringLiteral("vrednost 610</td>"),
+                  QStringLiteral("vrednost 610 ") + QStringLiteral("dugacak tekst ").repeated(40) +
+                      QStringLiteral("</td>"));
+    // (The columns state their widths: only then are the pages of alike rows left for later.)
+    const struct {
+        QString html;
+        int leftForLater; // at least this many pages not laid out before they are painted
+    } cases[] = {{tableHtml(1200, -1, true), 12}, {tableHtml(1600, 500, true), 0}, {mixed, 0}};
+    for (const auto& [html, leftForLater] : cases) {
+        SCOPED_TRACE(html.size());
+        const PreparedReport lazy = PreparedReport::prepare(html);
+        const PreparedReport now =
+            PreparedReport::prepare(html, reports::defaultPageLayout(), QString(), PreparedReport::Pages::AllNow);
+        ASSERT_EQ(lazy.pageCount(), now.pageCount());
+        EXPECT_EQ(now.pagesLaidOut(), now.pageCount());
+        EXPECT_LE(lazy.pagesLaidOut(), lazy.pageCount() - leftForLater) << "the pages of alike rows are only counted";
+
+        QTemporaryDir dir;
+        std::vector<int> all(static_cast<size_t>(lazy.pageCount()));
+        std::iota(all.begin(), all.end(), 1);
+        reports::PdfReportPrinter::writePdf(lazy, dir.filePath("lazy.pdf"), all, 1);
+        reports::PdfReportPrinter::writePdf(now, dir.filePath("now.pdf"), all, 1);
+        const QStringList a = pdfPages(dir.filePath("lazy.pdf")), b = pdfPages(dir.filePath("now.pdf"));
+        ASSERT_EQ(a.size(), lazy.pageCount());
+        ASSERT_EQ(b.size(), now.pageCount());
+        for (int p = 0; p < a.size(); ++p)
+            if (a[p] != b[p]) {
+                ADD_FAILURE() << "page " << p + 1 << " of " << a.size() << " differs:\n"
+                              << a[p].toStdString() << "\n---\n" << b[p].toStdString();
+                break;
+            }
+        EXPECT_LE(lazy.pagesLaidOut(), lazy.pageCount()); // printing keeps only a few laid out
     }
 }
 
