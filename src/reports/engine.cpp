@@ -638,7 +638,10 @@ std::optional<RowMeasure> Slicer::measure(const QTextDocument& doc, int next, in
             return std::nullopt; // more than one paragraph
         m.widths.push_back(doc.documentLayout()->blockBoundingRect(block).width());
         const QTextBlock::iterator it = block.begin();
-        m.fonts.push_back(it.atEnd() ? doc.defaultFont() : it.fragment().charFormat().font());
+        // The text's font as the document lays it out: what the format leaves open comes from
+        // the document's font, not from the windows' font.
+        m.fonts.push_back(it.atEnd() ? doc.defaultFont()
+                                     : it.fragment().charFormat().font().resolve(doc.defaultFont()));
     }
     // The measured rows must pass the test the skipped ones pass.
     for (int t = next; t < next + onFirst + onSecond; ++t)

@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QFont>
+#include <QGuiApplication>
 #include <gtest/gtest.h>
 #include <numeric>
 
@@ -191,6 +193,15 @@ TEST(Engine, SlicedTableFillsEveryPageButTheLast) {
 }
 
 TEST(Engine, PagesOfAlikeRowsLaidOutWhenPaintedAreThePagesLaidOutAtOnce) {
+    // The windows' font is not the reports' font: a cell's text is measured in the document's.
+    const QFont windows = QGuiApplication::font();
+    QFont tiny = windows;
+    tiny.setPointSizeF(3);
+    QGuiApplication::setFont(tiny);
+    struct Restore {
+        QFont f;
+        ~Restore() { QGuiApplication::setFont(f); }
+    } restore{windows};
     // Alike rows throughout; rows that grow taller partway; and a row of other markup and a
     // text too wide for its cell among alike ones, each laid out the slow way.
     QString mixed = tableHtml(900, -1, true);
