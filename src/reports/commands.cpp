@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
+#include "exchange/exportcommon.h"
 #include "register/cekovi.h"
 #include "specs/povrati.h"
 #include "store/database.h"
@@ -28,19 +30,34 @@ bool isAmountColumn(const char* n) {
     return std::strcmp(n, "vrednost") == 0 || std::strcmp(n, "iznos") == 0 || std::strcmp(n, "troskovi") == 0;
 }
 
+// Amounts as store::formatAmount writes them, without a QString per amount; made again when
+// the program's number settings change.
+const exchange::detail::AmountFormatter& amounts() {
+    static QLocale locale;
+    static std::unique_ptr<exchange::detail::AmountFormatter> formatter;
+    if (!formatter || QLocale() != locale) {
+        locale = QLocale();
+        formatter = std::make_unique<exchange::detail::AmountFormatter>(locale);
+    }
+    return *formatter;
+}
+
 // Every column of the current row by its name, formatted as the templates print it.
 Data rowValues(SQLite::Statement& st) {
     Data row{Data::type::object};
     const int n = st.getColumnCount();
+    const exchange::detail::AmountFormatter& amount = amounts();
     for (int i = 0; i < n; ++i) {
         const char* name = st.getColumnName(i);
         const SQLite::Column c = st.getColumn(i);
         std::string text;
         if (isDateColumn(name)) {
             const store::DateTime t = store::readDate(c);
-            text = t == 0 ? std::string() : utf8(store::formatDate(t));
+            if (t != 0)
+                exchange::detail::appendDate(text, t);
         } else if (isAmountColumn(name)) {
-            text = c.isNull() ? std::string() : utf8(store::formatAmount(c.getDouble()));
+            if (!c.isNull())
+                amount.append(text, c.getDouble());
         } else if (std::strcmp(name, "realizovano") == 0) {
             text = c.getInt() != 0 ? "DA" : "NE";
         } else if (std::strcmp(name, "vracen") == 0) {
