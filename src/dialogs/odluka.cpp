@@ -12,7 +12,7 @@
 
 namespace dialogs {
 
-TOdluka::TOdluka(QWidget* parent) : QDialog(parent) {
+TOdluka::TOdluka(QWidget* parent) : EnterMovesOnDialog(parent) {
     setObjectName(QStringLiteral("TOdluka"));
     Opis = new QLabel(this);
     Opis->setWordWrap(true);
@@ -35,8 +35,7 @@ TOdluka::TOdluka(QWidget* parent) : QDialog(parent) {
 
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    for (QWidget* w : std::initializer_list<QWidget*>{Datum, Napomena})
-        w->installEventFilter(this);
+    moveOnEnter({Datum, Napomena});
 }
 
 QString TOdluka::title(specs::Vracen stanje) {
@@ -88,12 +87,5 @@ void TOdluka::prepare(specs::Vracen stanje, int cheques, const QDate& today) {
 
 specs::Odluka TOdluka::value() const { return {stanje_, Datum->date(), Napomena->text().trimmed()}; }
 
-bool TOdluka::eventFilter(QObject* watched, QEvent* event) {
-    if (isEnterPress(event)) {
-        focusNextChild();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
-}
 
 } // namespace dialogs

@@ -2,6 +2,8 @@
 #include <QDate>
 #include <QDialog>
 
+#include "dialogs/enterdialog.h"
+
 #include "specs/povrati.h"
 
 class QDateEdit;
@@ -13,7 +15,7 @@ namespace dialogs {
 
 // A decision on returned cheques: its date (for "Ponovo u naplatu" the date of the new
 // presentation, which becomes the cheques' due date) and a note.
-class TOdluka : public QDialog {
+class TOdluka : public EnterMovesOnDialog {
     Q_OBJECT
 public:
     explicit TOdluka(QWidget* parent = nullptr);
@@ -30,9 +32,6 @@ public:
 
     // The window's title of each decision: "Ponovo u naplatu", "Predaj na utuženje", …
     static QString title(specs::Vracen stanje);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     specs::Vracen stanje_ = specs::Vracen::Ne;

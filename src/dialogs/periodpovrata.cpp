@@ -11,7 +11,7 @@
 
 namespace dialogs {
 
-TPeriodPovrata::TPeriodPovrata(QWidget* parent) : QDialog(parent) {
+TPeriodPovrata::TPeriodPovrata(QWidget* parent) : EnterMovesOnDialog(parent) {
     setObjectName(QStringLiteral("TPeriodPovrata"));
     setWindowTitle(QStringLiteral("Povrati u periodu"));
     Opis = new QLabel(this);
@@ -43,8 +43,7 @@ TPeriodPovrata::TPeriodPovrata(QWidget* parent) : QDialog(parent) {
     connect(Pregled, &QPushButton::clicked, this, [this] { finish(Stampaj); });
     connect(SnimiCsv, &QPushButton::clicked, this, [this] { finish(Csv); });
     connect(Zatvori, &QPushButton::clicked, this, &QDialog::reject);
-    for (QWidget* w : std::initializer_list<QWidget*>{Od, Do})
-        w->installEventFilter(this);
+    moveOnEnter({Od, Do});
 }
 
 void TPeriodPovrata::prepare(const QString& firma, const QDate& today) {
@@ -63,12 +62,5 @@ void TPeriodPovrata::finish(int result) {
     done(result);
 }
 
-bool TPeriodPovrata::eventFilter(QObject* watched, QEvent* event) {
-    if (isEnterPress(event)) {
-        focusNextChild();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
-}
 
 } // namespace dialogs

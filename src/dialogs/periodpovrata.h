@@ -2,6 +2,8 @@
 #include <QDate>
 #include <QDialog>
 
+#include "dialogs/enterdialog.h"
+
 class QDateEdit;
 class QLabel;
 class QPushButton;
@@ -10,7 +12,7 @@ namespace dialogs {
 
 // "Povrati u periodu": the period of the report and what to do with it — print (preview) or
 // save as a CSV file. exec() gives Stampaj, Csv or Rejected.
-class TPeriodPovrata : public QDialog {
+class TPeriodPovrata : public EnterMovesOnDialog {
     Q_OBJECT
 public:
     enum Result { Stampaj = 1, Csv = 2 };
@@ -25,9 +27,6 @@ public:
 
     // The first day of today's month to today.
     void prepare(const QString& firma, const QDate& today);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void finish(int result);

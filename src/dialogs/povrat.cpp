@@ -14,7 +14,7 @@
 
 namespace dialogs {
 
-TPovrat::TPovrat(QWidget* parent) : QDialog(parent) {
+TPovrat::TPovrat(QWidget* parent) : EnterMovesOnDialog(parent) {
     setObjectName(QStringLiteral("TPovrat"));
     setWindowTitle(QStringLiteral("Vraćen od banke"));
 
@@ -48,8 +48,7 @@ TPovrat::TPovrat(QWidget* parent) : QDialog(parent) {
 
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    for (QWidget* w : std::initializer_list<QWidget*>{Datum, Razlog, Troskovi, Napomena})
-        w->installEventFilter(this);
+    moveOnEnter({Datum, Razlog, Troskovi, Napomena});
 }
 
 void TPovrat::prepare(int cheques, int brSpec, const QDate& today) {
@@ -67,12 +66,5 @@ specs::Povrat TPovrat::value() const {
     return {Datum->date(), Razlog->currentText().trimmed(), Troskovi->value(), Napomena->text().trimmed()};
 }
 
-bool TPovrat::eventFilter(QObject* watched, QEvent* event) {
-    if (isEnterPress(event)) {
-        focusNextChild();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
-}
 
 } // namespace dialogs

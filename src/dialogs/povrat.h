@@ -2,6 +2,8 @@
 #include <QDate>
 #include <QDialog>
 
+#include "dialogs/enterdialog.h"
+
 #include "specs/povrati.h"
 
 class QComboBox;
@@ -15,7 +17,7 @@ namespace dialogs {
 
 // "Vraćen od banke": what the bank said when it sent cheques back — the date, the reason (one
 // of the usual ones or typed), the bank's charges and a note.
-class TPovrat : public QDialog {
+class TPovrat : public EnterMovesOnDialog {
     Q_OBJECT
 public:
     explicit TPovrat(QWidget* parent = nullptr);
@@ -30,9 +32,6 @@ public:
 
     void prepare(int cheques, int brSpec, const QDate& today);
     specs::Povrat value() const;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 } // namespace dialogs

@@ -17,6 +17,7 @@
 #include "support/seed.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -29,6 +30,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -252,4 +254,31 @@ TEST(ReturnsPage, RecordDecideShowAndPrint) {
     QFile csv(out.filePath("povrati.csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << p.f.ui.texts().join('|').toStdString();
     EXPECT_TRUE(QString::fromUtf8(csv.readAll()).contains("\"Račun ugašen\";\"2\""));
+}
+
+TEST(ReturnsPage, EnterInTheSmallFormsMovesToTheNextFieldAndClosesNothing) {
+    dialogs::TPovrat povrat;
+    povrat.prepare(2, 4, QDate(2026, 12, 17));
+    dialogs::TOdluka odluka;
+    odluka.prepare(specs::Vracen::Ne, 1, QDate(2026, 12, 17));
+    dialogs::TPeriodPovrata period;
+    period.prepare(QStringLiteral("Prva"), QDate(2026, 12, 17));
+    const struct {
+        QDialog* dialog;
+        QWidget* from;
+        QWidget* to;
+    } cases[] = {{&povrat, povrat.Troskovi, povrat.Napomena}, {&odluka, odluka.Datum, odluka.Napomena},
+                 {&period, period.Od, period.Do}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog->objectName().toStdString());
+        c.dialog->show();
+        QApplication::setActiveWindow(c.dialog);
+        c.from->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(c.from->hasFocus() || c.from->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(c.to->hasFocus() || c.to->isAncestorOf(QApplication::focusWidget()));
+        EXPECT_TRUE(c.dialog->isVisible());
+        c.dialog->hide();
+    }
 }
