@@ -33,6 +33,7 @@ class QTreeView;
 class QTreeWidget;
 
 namespace reports {
+struct RenderedReport;
 class RawPrinter;
 class ReportPrinter;
 struct OrderRow;
@@ -406,7 +407,8 @@ private:
 
     // The print sequence from the rendered template on: the pages laid out on the paper,
     // the preview, and the chosen pages and copies printed. False when nothing was printed.
-    bool showReport(const QString& html, const QString& title, const QString& printer, bool usePaper, int copies);
+    bool showReport(const reports::RenderedReport& rendered, const QString& title, const QString& printer, bool usePaper,
+                    int copies);
     void printOrdersRaw(const std::vector<reports::OrderRow>& rows, const QString& printer, int copies);
 
     store::AppDir dir_;

@@ -119,12 +119,12 @@ void TPocetna::buildChequeMenu() {
             [this](const QPoint& pos) { PopupMenu2->popup(ListaCekovi->viewport()->mapToGlobal(pos)); });
 }
 
-bool TPocetna::showReport(const QString& html, const QString& title, const QString& printer, bool usePaper,
-                          int copies) {
+bool TPocetna::showReport(const reports::RenderedReport& rendered, const QString& title, const QString& printer,
+                          bool usePaper, int copies) {
     QPageLayout layout = reports::defaultPageLayout();
     if (usePaper)
         layout.setPageSize(printers_.paperSize(printer, currentPaper));
-    const reports::PreparedReport report = reports::PreparedReport::prepare(html, layout, title);
+    const reports::PreparedReport report = reports::PreparedReport::prepare(rendered, layout, title);
     reports::ReportPrinter* target = reportPrinter_;
     if (!target) {
         if (printers_.names().isEmpty())
@@ -140,8 +140,8 @@ namespace {
 
 // Reads a document's values and renders its template of the program's folder under the
 // hourglass; a missing or broken template is told to the person and nothing is printed.
-std::optional<QString> renderReport(Ui& ui, const store::AppDir& dir, const char* file,
-                                    const std::function<reports::Data()>& values) {
+std::optional<reports::RenderedReport> renderReport(Ui& ui, const store::AppDir& dir, const char* file,
+                                                    const std::function<reports::ReportValues()>& values) {
     Hourglass h;
     try {
         return reports::renderTemplate(dir.file(QString::fromLatin1(file)), values());
@@ -207,15 +207,15 @@ void TPocetna::PrintReceivedRecapitulation() {
         showReport(*html, reports::receivedRecapTitle(), currentPrinter, true, 1);
 }
 
+// With the firm filter on "<sve>" the list holds every firm's cheques, and so does the printed
+// list; its heading then names no firm.
 void TPocetna::PrintChequeList() {
-    if (cbFirma->currentIndex() <= 0) {
-        ui().warning(QString(),
-                     QStringLiteral("U koliko želite specifikaciju čekova, morate izabrati firmu!"));
-        return;
-    }
+    const std::optional<int> firm =
+        cbFirma->currentIndex() > 0 ? std::optional<int>(dialogs::comboId(cbFirma)) : std::nullopt;
     if (const auto html = renderReport(ui(), dir_, reports::kChequeListTemplate, [&] {
-            return reports::chequeListData(db(), dialogs::comboId(cbFirma), selectedChequeIds(), dpOD->date(),
-                                           dpDO->date(), QDate::currentDate());
+            return reports::chequeListValues(
+                db(), firm, selectedChequeIds(), dpOD->date(), dpDO->date(), QDate::currentDate(),
+                reports::templateNames(dir_.file(QString::fromLatin1(reports::kChequeListTemplate))));
         }))
         showReport(*html, reports::chequeListTitle(), currentPrinter, true, 1);
 }

@@ -3,7 +3,10 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
+#include <limits>
+#include <unordered_map>
 #include <memory>
 
 #include "exchange/exportcommon.h"
@@ -42,30 +45,67 @@ const exchange::detail::AmountFormatter& amounts() {
     return *formatter;
 }
 
+// How a column is printed, by its name.
+enum class ColumnKind { Date, Amount, Realized, Returned, Text, Unused };
+
+ColumnKind kindOf(const char* name) {
+    if (isDateColumn(name))
+        return ColumnKind::Date;
+    if (isAmountColumn(name))
+        return ColumnKind::Amount;
+    if (std::strcmp(name, "realizovano") == 0)
+        return ColumnKind::Realized;
+    if (std::strcmp(name, "vracen") == 0)
+        return ColumnKind::Returned;
+    return ColumnKind::Text;
+}
+
+std::vector<ColumnKind> columnKinds(SQLite::Statement& st) {
+    std::vector<ColumnKind> kinds;
+    for (int i = 0; i < st.getColumnCount(); ++i)
+        kinds.push_back(kindOf(st.getColumnName(i)));
+    return kinds;
+}
+
+// Appends a column's value as the templates print it.
+void appendValue(std::string& text, const SQLite::Column& c, ColumnKind kind,
+                 const exchange::detail::AmountFormatter& amount) {
+    switch (kind) {
+    case ColumnKind::Date:
+        if (const store::DateTime t = store::readDate(c); t != 0)
+            exchange::detail::appendDate(text, t);
+        break;
+    case ColumnKind::Amount:
+        if (!c.isNull())
+            amount.append(text, c.getDouble());
+        break;
+    case ColumnKind::Realized:
+        text += c.getInt() != 0 ? "DA" : "NE";
+        break;
+    case ColumnKind::Returned:
+        if (c.getInt() != 0)
+            text += utf8(specs::stanjeText(c.getInt()));
+        break;
+    case ColumnKind::Unused:
+        break;
+    case ColumnKind::Text:
+        if (!c.isNull()) {
+            const char* bytes = static_cast<const char*>(c.getBlob()); // (before its length)
+            text.append(bytes, static_cast<size_t>(c.getBytes()));
+        }
+        break;
+    }
+}
+
 // Every column of the current row by its name, formatted as the templates print it.
 Data rowValues(SQLite::Statement& st) {
     Data row{Data::type::object};
     const int n = st.getColumnCount();
     const exchange::detail::AmountFormatter& amount = amounts();
     for (int i = 0; i < n; ++i) {
-        const char* name = st.getColumnName(i);
-        const SQLite::Column c = st.getColumn(i);
         std::string text;
-        if (isDateColumn(name)) {
-            const store::DateTime t = store::readDate(c);
-            if (t != 0)
-                exchange::detail::appendDate(text, t);
-        } else if (isAmountColumn(name)) {
-            if (!c.isNull())
-                amount.append(text, c.getDouble());
-        } else if (std::strcmp(name, "realizovano") == 0) {
-            text = c.getInt() != 0 ? "DA" : "NE";
-        } else if (std::strcmp(name, "vracen") == 0) {
-            text = utf8(c.getInt() != 0 ? specs::stanjeText(c.getInt()) : QString());
-        } else if (!c.isNull()) {
-            text = c.getString();
-        }
-        row.set(name, Data(text));
+        appendValue(text, st.getColumn(i), kindOf(st.getColumnName(i)), amount);
+        row.set(st.getColumnName(i), Data(text));
     }
     return row;
 }
@@ -259,10 +299,10 @@ namespace {
 
 // The recapitulations and the cheque list: the firm, then the rows of the command's statement,
 // numbered, with their count and sum.
-Data unitReport(store::Database& db, const QString& title, int idFirme, SQLite::Statement& st, const char* amount,
-                const char* countColumn, const QDate& today) {
+Data unitReport(store::Database& db, const QString& title, std::optional<int> idFirme, SQLite::Statement& st,
+                const char* amount, const char* countColumn, const QDate& today) {
     Data d = baseData(title, today);
-    d.set("frDBDataSet1", firmList(db, idFirme));
+    d.set("frDBDataSet1", idFirme ? firmList(db, *idFirme) : Data(Data::type::list));
     Data list{Data::type::list};
     double total = 0;
     long long count = 0;
@@ -303,13 +343,91 @@ Data realizedRecapData(store::Database& db, int idFirme, const std::vector<int>&
     return d;
 }
 
-Data chequeListData(store::Database& db, int idFirme, const std::vector<int>& chequeIds, const QDate& from,
-                    const QDate& to, const QDate& today) {
-    SQLite::Statement st = db.query(chequeListSql(chequeIds));
+ReportValues chequeListValues(store::Database& db, std::optional<int> idFirme, const std::vector<int>& chequeIds,
+                              const QDate& from, const QDate& to, const QDate& today,
+                              const std::optional<std::set<std::string>>& used) {
+    // The statement without its order, and the rows put in it here: SQLite sorts every column of
+    // every row, which takes most of the time on a list of the whole register. Its order is kept:
+    // by the unit, a cheque without one first, and the cheques of a unit by id, as SQLite's sort
+    // leaves them.
+    std::string sql = chequeListSql(chequeIds);
+    const std::string order = "\norder by ID_RADNJE ASC";
+    sql.erase(sql.size() - order.size());
+    SQLite::Statement st = db.query(sql);
     bindPeriod(st, from, to);
-    Data d = unitReport(db, chequeListTitle(), idFirme, st, "iznos", nullptr, today);
-    d.set("Memo7", utf8(receivedPeriodText(from, to)));
-    return d;
+    ReportValues v(baseData(chequeListTitle(), today));
+    v.data.set("frDBDataSet1", idFirme ? firmList(db, *idFirme) : Data(Data::type::list));
+    v.data.set("Memo7", utf8(receivedPeriodText(from, to)));
+    // The rows in a row set rather than one object each, only the columns the template prints
+    // written out: a list of all the register's cheques is read in a fraction of the time.
+    std::vector<std::string> columns;
+    std::vector<ColumnKind> kinds = columnKinds(st);
+    for (int i = 0; i < st.getColumnCount(); ++i) {
+        columns.emplace_back(st.getColumnName(i));
+        if (used && !used->count(columns.back()))
+            kinds[static_cast<size_t>(i)] = ColumnKind::Unused;
+    }
+    RowSet scanned(columns);
+    struct Key {
+        long long unit;
+        int id, row;
+    };
+    std::vector<Key> keys;
+    const exchange::detail::AmountFormatter& amount = amounts();
+    const int iznos = st.getColumnIndex("iznos"), unit = st.getColumnIndex("id_radnje"), id = st.getColumnIndex("id");
+    double total = 0;
+    bool sortable = true;
+    while (st.executeStep()) {
+        for (size_t i = 0; i < kinds.size(); ++i) {
+            if (kinds[i] != ColumnKind::Unused)
+                appendValue(scanned.text(), st.getColumn(static_cast<int>(i)), kinds[i], amount);
+            scanned.endValue();
+        }
+        const SQLite::Column u = st.getColumn(unit);
+        // (NULL first, as SQLite orders it; a unit stored other than as a whole number is left
+        // to SQLite's own order.)
+        sortable &= u.isNull() || u.isInteger();
+        keys.push_back({u.isNull() ? std::numeric_limits<long long>::min() : u.getInt64(), st.getColumn(id).getInt(),
+                        static_cast<int>(keys.size())});
+        const SQLite::Column c = st.getColumn(iznos);
+        total += c.isNull() ? 0.0 : c.getDouble();
+    }
+    if (sortable) {
+        std::sort(keys.begin(), keys.end(),
+                  [](const Key& a, const Key& b) { return a.unit != b.unit ? a.unit < b.unit : a.id < b.id; });
+    } else {
+        // The order as the statement gives it.
+        SQLite::Statement ordered = db.query(chequeListSql(chequeIds));
+        bindPeriod(ordered, from, to);
+        std::unordered_map<int, int> rowOf;
+        for (const Key& k : keys)
+            rowOf.emplace(k.id, k.row);
+        keys.clear();
+        while (ordered.executeStep())
+            keys.push_back({0, 0, rowOf.at(ordered.getColumn("id").getInt())});
+    }
+    columns.emplace_back("rb");
+    auto rows = std::make_shared<RowSet>(std::move(columns));
+    const int n = static_cast<int>(kinds.size());
+    long long rb = 0;
+    for (const Key& k : keys) {
+        for (int c = 0; c < n; ++c) {
+            rows->text() += scanned.value(k.row, c);
+            rows->endValue();
+        }
+        exchange::detail::appendInt(rows->text(), ++rb);
+        rows->endValue();
+    }
+    v.data.set("ukupno_kol", std::to_string(rb));
+    v.data.set("ukupno_iznos", utf8(store::formatAmount(total)));
+    v.listName = "frDBDataSet2";
+    v.list = std::move(rows);
+    return v;
+}
+
+Data chequeListData(store::Database& db, std::optional<int> idFirme, const std::vector<int>& chequeIds,
+                    const QDate& from, const QDate& to, const QDate& today) {
+    return chequeListValues(db, idFirme, chequeIds, from, to, today).expanded();
 }
 
 std::string returnedListSql(const std::vector<int>& chequeIds) {

@@ -8,9 +8,12 @@
 #include <QDate>
 #include <QString>
 #include <kainjow/mustache.hpp>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "reports/rowset.h"
 #include "specs/speclist.h"
 #include "store/dates.h"
 
@@ -19,8 +22,6 @@ class Database;
 }
 
 namespace reports {
-
-using Data = kainjow::mustache::data;
 
 // Template files, beside the executable.
 inline constexpr const char* kSpecTemplate = "spec.html";
@@ -70,8 +71,15 @@ Data receivedRecapData(store::Database& db, int idFirme, const std::vector<int>&
                        const QDate& to, const QDate& today);
 Data realizedRecapData(store::Database& db, int idFirme, const std::vector<int>& specIds, const QDate& specFrom,
                        const QDate& specTo, const QDate& today);
-Data chequeListData(store::Database& db, int idFirme, const std::vector<int>& chequeIds, const QDate& from,
-                    const QDate& to, const QDate& today);
+// Without a firm (the filter on "<sve>"), the cheques of every firm in one list, the heading's
+// firm left out.
+// used: the names the template prints (templateNames); the other columns are left empty.
+ReportValues chequeListValues(store::Database& db, std::optional<int> idFirme, const std::vector<int>& chequeIds,
+                              const QDate& from, const QDate& to, const QDate& today,
+                              const std::optional<std::set<std::string>>& used = std::nullopt);
+// The same values with the cheques among them.
+Data chequeListData(store::Database& db, std::optional<int> idFirme, const std::vector<int>& chequeIds,
+                    const QDate& from, const QDate& to, const QDate& today);
 
 // The selected cheques that the bank ever returned, each with its last return, its original due
 // date (as the first return found it), the charges of all its returns and what the drawer owes.

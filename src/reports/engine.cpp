@@ -16,7 +16,10 @@
 #include <QTextLayout>
 #include <QTextTable>
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
 
 namespace reports {
 
@@ -38,9 +41,7 @@ double layoutDpi() {
 }
 
 // &#39; rather than &apos;, which the HTML reader of QTextDocument does not know.
-std::string escapeHtml(const std::string& s) {
-    std::string out;
-    out.reserve(s.size() + s.size() / 8);
+void appendEscaped(std::string& out, std::string_view s) {
     for (const char ch : s) {
         switch (ch) {
         case '&':
@@ -62,6 +63,12 @@ std::string escapeHtml(const std::string& s) {
             out += ch;
         }
     }
+}
+
+std::string escapeHtml(const std::string& s) {
+    std::string out;
+    out.reserve(s.size() + s.size() / 8);
+    appendEscaped(out, s);
     return out;
 }
 
@@ -73,6 +80,32 @@ struct Token {
     int end = 0;
     int table = -1; // index into the long tables; -1 for plain HTML
     bool breakBefore = false; // begins with a table that starts a new page
+    int row = -1; // a row of the list made from the row form: its index, and no text
+};
+
+// The row of a long list as the template gives it, its values marked (see RenderedReport):
+// each row's HTML is made from it, and its cells' texts are measured from the row's values.
+struct RowForm {
+    std::shared_ptr<const RowSet> rows;
+    std::vector<std::string> literals; // the HTML around the values, UTF-8; one more than columns
+    std::vector<int> columns;          // the value between literals k and k+1
+    QString shape;                     // the row's tags, as RowText has them
+    // Each cell's text: decoded pieces of text around its values (pieces[k], value k, ...).
+    struct Cell {
+        QStringList pieces;
+        std::vector<int> columns;
+    };
+    std::vector<Cell> cells;
+    bool measurable = false; // every value is the text of a cell, and the cells hold only text
+
+    QString html(int row) const {
+        std::string out = literals.front();
+        for (size_t k = 0; k < columns.size(); ++k) {
+            appendEscaped(out, rows->value(row, columns[k]));
+            out += literals[k + 1];
+        }
+        return QString::fromUtf8(out);
+    }
 };
 
 struct LongTable {
@@ -86,6 +119,10 @@ struct Body {
     QString text; // the body's content
     std::vector<Token> tokens;
     std::vector<LongTable> tables;
+    std::shared_ptr<const RowSet> rows; // the list made from a row form, if any
+    QString form;                       // that row form, marked
+    bool formFound = false;
+    bool formBroken = false; // marks other than in one row of a long table: render the list whole
 };
 
 bool nameIs(QStringView name, const char* what) {
@@ -208,7 +245,21 @@ void tokenize(Body& body) {
                 }
             } else if (depth > 0 && --depth == 0) {
                 closeRow(lt);
-                if (static_cast<int>(table.rows.size()) > kSliceRows) {
+                // The row form of a list stands for all the list's rows.
+                int formRow = -1;
+                if (body.rows) {
+                    for (size_t k = 0; k < table.rows.size(); ++k) {
+                        const auto [a, b] = table.rows[k];
+                        if (QStringView(s).mid(a, b - a).contains(kMark)) {
+                            body.formBroken |= formRow >= 0;
+                            formRow = static_cast<int>(k);
+                        }
+                    }
+                }
+                const int listRows = formRow >= 0 ? body.rows->rowCount() - 1 : 0;
+                if (formRow >= 0 && (body.formFound || listRows + static_cast<int>(table.rows.size()) <= kSliceRows))
+                    body.formBroken = true;
+                if (static_cast<int>(table.rows.size()) + listRows > kSliceRows) {
                     LongTable t;
                     t.opening = s.mid(table.start, table.openEnd - table.start);
                     if (table.theadStart >= 0) {
@@ -218,8 +269,19 @@ void tokenize(Body& body) {
                     const int index = static_cast<int>(body.tables.size());
                     body.tables.push_back(std::move(t));
                     push(plainFrom, table.rows.front().first, -1);
-                    for (const auto& [a, b] : table.rows)
-                        push(a, b, index);
+                    for (size_t k = 0; k < table.rows.size(); ++k) {
+                        const auto [a, b] = table.rows[k];
+                        if (static_cast<int>(k) != formRow) {
+                            push(a, b, index);
+                            continue;
+                        }
+                        body.form = s.mid(a, b - a);
+                        body.formFound = true;
+                        for (int r = 0; r < body.rows->rowCount(); ++r) {
+                            push(a, a, index);
+                            body.tokens.back().row = r;
+                        }
+                    }
                     plainFrom = table.rows.back().second;
                 }
             }
@@ -254,8 +316,9 @@ void tokenize(Body& body) {
     push(plainFrom, n, -1);
 }
 
-Body splitBody(const QString& html) {
+Body splitBody(const QString& html, std::shared_ptr<const RowSet> rows = nullptr) {
     Body body;
+    body.rows = std::move(rows);
     static const QRegularExpression bodyOpen(QStringLiteral("<body\\b[^>]*>"),
                                              QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = bodyOpen.match(html);
@@ -271,6 +334,14 @@ Body splitBody(const QString& html) {
     }
     findPageBreakStyles(body);
     tokenize(body);
+    if (body.rows) {
+        // Every mark must be in the row form.
+        body.formBroken |= !body.formFound || html.count(kMark) != body.form.count(kMark);
+        if (body.formBroken) {
+            body.tokens.clear();
+            body.tables.clear();
+        }
+    }
     return body;
 }
 
@@ -404,7 +475,10 @@ class Slicer {
 public:
     Slicer(Body body, QSizeF pageSize) : m_body(std::move(body)), m_pageSize(pageSize) {
         m_font = takeBodyFont(m_body.head);
+        if (m_body.formFound)
+            readForm();
     }
+    ~Slicer();
 
     int tokenCount() const { return static_cast<int>(m_body.tokens.size()); }
 
@@ -424,17 +498,26 @@ public:
     const std::vector<Token>& tokens() const { return m_body.tokens; }
 
 private:
+    struct Advances;
     RowText rowText(int token) const;
+    void appendToken(QString& html, int token) const;
     bool fits(const RowText& row, const RowMeasure& m) const;
+    // fits(rowText(token), m), for a row made from the row form without making it.
+    bool fitsToken(int token, const RowMeasure& m) const;
+    Advances& advances(const QFont& font) const;
+    void readForm();
     std::optional<RowMeasure> measure(const QTextDocument& doc, int next, int end) const;
 
     Body m_body;
     QSizeF m_pageSize;
     QFont m_font;
+    RowForm m_form;
+    mutable std::vector<std::unique_ptr<Advances>> m_advances;
 };
 
-// The text of a cell as the reader shows it: entities decoded, blanks collapsed.
-bool decodeText(QStringView in, QString& out) {
+// The text of a cell as the reader shows it: entities decoded, blanks collapsed (unless asked
+// not to, for a piece of it).
+bool decodeText(QStringView in, QString& out, bool simplify = true) {
     out.clear();
     for (qsizetype i = 0; i < in.size(); ++i) {
         const QChar c = in[i];
@@ -460,13 +543,13 @@ bool decodeText(QStringView in, QString& out) {
             return false; // (&nbsp; and the like: the slow way)
         i = semi;
     }
-    out = out.simplified();
+    if (simplify)
+        out = out.simplified();
     return true;
 }
 
-RowText Slicer::rowText(int token) const {
-    const Token& t = m_body.tokens[static_cast<size_t>(token)];
-    const QStringView row = QStringView(m_body.text).mid(t.start, t.end - t.start);
+// raw: also each cell's text as the HTML has it.
+RowText parseRow(QStringView row, QStringList* raw = nullptr) {
     RowText r;
     bool inCell = false;
     QString text;
@@ -511,6 +594,8 @@ RowText Slicer::rowText(int token) const {
             if (!decodeText(text, cell))
                 r.plain = false;
             r.cells << cell;
+            if (raw)
+                *raw << text;
             inCell = false;
         }
         if (inCell && !cellTag)
@@ -527,40 +612,231 @@ RowText Slicer::rowText(int token) const {
     return r;
 }
 
+RowText Slicer::rowText(int token) const {
+    const Token& t = m_body.tokens[static_cast<size_t>(token)];
+    if (t.row >= 0)
+        return parseRow(m_form.html(t.row));
+    return parseRow(QStringView(m_body.text).mid(t.start, t.end - t.start));
+}
+
+void Slicer::appendToken(QString& html, int token) const {
+    const Token& t = m_body.tokens[static_cast<size_t>(token)];
+    if (t.row >= 0)
+        html += m_form.html(t.row);
+    else
+        html += QStringView(m_body.text).mid(t.start, t.end - t.start);
+}
+
+void Slicer::readForm() {
+    m_form.rows = m_body.rows;
+    const QString& f = m_body.form;
+    // The HTML around the marks, and the columns the marks name.
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype mark = f.indexOf(kMark, from);
+        if (mark < 0)
+            break;
+        const qsizetype end = f.indexOf(kMarkEnd, mark);
+        m_form.literals.push_back(f.mid(from, mark - from).toStdString());
+        m_form.columns.push_back(f.mid(mark + 1, end - mark - 1).toInt());
+        from = end + 1;
+    }
+    m_form.literals.push_back(f.mid(from).toStdString());
+    // Each cell's text: its pieces decoded, the values between them.
+    QStringList raw;
+    const RowText r = parseRow(f, &raw);
+    m_form.shape = r.shape;
+    m_form.measurable = r.plain && !r.shape.contains(kMark);
+    for (const QString& cellText : raw) {
+        RowForm::Cell cell;
+        qsizetype at = 0;
+        for (;;) {
+            const qsizetype mark = cellText.indexOf(kMark, at);
+            QString piece;
+            m_form.measurable &= decodeText(QStringView(cellText).mid(at, (mark < 0 ? cellText.size() : mark) - at),
+                                            piece, false);
+            cell.pieces << piece;
+            if (mark < 0)
+                break;
+            const qsizetype end = cellText.indexOf(kMarkEnd, mark);
+            cell.columns.push_back(cellText.mid(mark + 1, end - mark - 1).toInt());
+            at = end + 1;
+        }
+        m_form.cells.push_back(std::move(cell));
+    }
+}
+
+// The text laid out as the document lays out a line of a cell, `width` wide: the natural width
+// of its first line, and whether it takes a second one.
+std::pair<double, bool> firstLine(const QString& text, const QFont& font, double width) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setUseDesignMetrics(true);
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(width);
+    const bool more = layout.createLine().isValid();
+    layout.endLayout();
+    return {line.naturalTextWidth(), more};
+}
+
+// Whether a cell's text stays on one line of its width.
+bool cellFits(const QString& text, const QFont& font, double width) {
+    if (text.isEmpty())
+        return true;
+    const QFontMetricsF metrics(font);
+    // A glyph from another font may make the line taller.
+    for (const QChar ch : text)
+        if (ch.unicode() > 0x7e && !metrics.inFont(ch))
+            return false;
+    // Clearly narrower or wider than the cell; a text near its width is laid out as the
+    // document lays it out, to know whether it takes a second line.
+    const double advance = metrics.horizontalAdvance(text);
+    if (advance > width + 4)
+        return false;
+    if (advance > width - 4) {
+        const auto [natural, more] = firstLine(text, font, width);
+        if (more || natural > width)
+            return false;
+    }
+    return true;
+}
+
+bool isAsciiBlank(char32_t c) { return c == u' ' || (c >= 9 && c <= 13); }
+
+// The advance of each character in a font, and the kerning of each pair of characters, as a
+// line of the document lays them out; each looked up once.
+struct Slicer::Advances {
+    QFont font;
+    QFontMetricsF metrics;
+    std::vector<float> table = std::vector<float>(0x800, std::numeric_limits<float>::quiet_NaN());
+    std::unordered_map<std::uint64_t, float> kerning;
+    explicit Advances(const QFont& f) : font(f), metrics(f) {}
+
+    double lineWidth(const QString& text) const { return firstLine(text, font, 1e6).first; }
+    // Below 0: a character to leave to the exact measure (not in the font, a blank other than
+    // ASCII's, beyond the table).
+    float of(char32_t c) {
+        if (c >= table.size())
+            return -1;
+        float& a = table[c];
+        if (std::isnan(a)) {
+            const QChar ch(static_cast<char16_t>(c));
+            a = (c < 0x20 || (c > 0x7e && (!metrics.inFont(ch) || ch.isSpace())))
+                    ? -1.0f
+                    : static_cast<float>(lineWidth(QString(ch)));
+        }
+        return a;
+    }
+    float pair(char32_t a, char32_t b) {
+        const std::uint64_t key = (std::uint64_t(a) << 32) | b;
+        const auto it = kerning.find(key);
+        if (it != kerning.end())
+            return it->second;
+        const QChar two[2] = {QChar(static_cast<char16_t>(a)), QChar(static_cast<char16_t>(b))};
+        const float k = static_cast<float>(lineWidth(QString(two, 2))) - of(a) - of(b);
+        kerning.emplace(key, k);
+        return k;
+    }
+};
+
+Slicer::~Slicer() = default;
+
+Slicer::Advances& Slicer::advances(const QFont& font) const {
+    for (const auto& a : m_advances)
+        if (a->font == font)
+            return *a;
+    m_advances.push_back(std::make_unique<Advances>(font));
+    return *m_advances.back();
+}
+
+bool Slicer::fitsToken(int token, const RowMeasure& m) const {
+    const Token& t = m_body.tokens[static_cast<size_t>(token)];
+    if (t.row < 0 || !m_form.measurable)
+        return fits(rowText(token), m);
+    if (m_form.shape != m.shape || m_form.cells.size() != m.widths.size())
+        return false;
+    // The width of each cell's text as the sum of its characters' advances, blanks collapsed as
+    // the reader collapses them; one close to the cell's width is measured exactly.
+    for (size_t c = 0; c < m_form.cells.size(); ++c) {
+        const RowForm::Cell& cell = m_form.cells[c];
+        Advances& adv = advances(m.fonts[c]);
+        // The characters as the reader shows them (blanks collapsed), into a small buffer.
+        char32_t chars[64];
+        size_t n = 0;
+        bool blank = false, exact = false;
+        auto add = [&](char32_t ch) {
+            if (isAsciiBlank(ch)) {
+                blank = n > 0;
+                return;
+            }
+            if (n + 2 > std::size(chars)) {
+                exact = true;
+                return;
+            }
+            if (blank)
+                chars[n++] = u' ';
+            blank = false;
+            chars[n++] = ch;
+        };
+        for (qsizetype k = 0; k < cell.pieces.size() && !exact; ++k) {
+            for (const QChar ch : cell.pieces[k])
+                add(ch.unicode());
+            if (static_cast<size_t>(k) < cell.columns.size()) {
+                const std::string_view v = m_form.rows->value(t.row, cell.columns[static_cast<size_t>(k)]);
+                for (size_t i = 0; i < v.size() && !exact;) {
+                    const auto b = static_cast<unsigned char>(v[i]);
+                    if (b < 0x80) {
+                        add(b);
+                        ++i;
+                    } else if ((b & 0xe0) == 0xc0 && i + 1 < v.size()) {
+                        add(static_cast<char32_t>(((b & 0x1f) << 6) | (static_cast<unsigned char>(v[i + 1]) & 0x3f)));
+                        i += 2;
+                    } else {
+                        exact = true; // (beyond the table anyway)
+                    }
+                }
+            }
+        }
+        const double width = m.widths[c];
+        if (!exact) {
+            double sum = 0;
+            for (size_t i = 0; i < n && !exact; ++i) {
+                const float a = adv.of(chars[i]);
+                exact = a < 0;
+                sum += a;
+            }
+            if (!exact && sum <= width - 5)
+                continue;
+            // Near the edge: with the kerning of each pair, as the line lays them out.
+            for (size_t i = 1; i < n && !exact; ++i)
+                sum += adv.pair(chars[i - 1], chars[i]);
+            if (!exact && sum <= width - 1)
+                continue;
+        }
+        // Near the edge, or a character the table leaves out: the text as the reader has it.
+        QString text;
+        for (qsizetype k = 0; k < cell.pieces.size(); ++k) {
+            text += cell.pieces[k];
+            if (static_cast<size_t>(k) < cell.columns.size()) {
+                const std::string_view v = m_form.rows->value(t.row, cell.columns[static_cast<size_t>(k)]);
+                text += QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size()));
+            }
+        }
+        if (!cellFits(text.simplified(), m.fonts[c], width))
+            return false;
+    }
+    return true;
+}
+
 bool Slicer::fits(const RowText& row, const RowMeasure& m) const {
     if (!row.plain || row.shape != m.shape || row.cells.size() != static_cast<qsizetype>(m.widths.size()))
         return false;
-    for (qsizetype c = 0; c < row.cells.size(); ++c) {
-        const QString& text = row.cells[c];
-        if (text.isEmpty())
-            continue;
-        const QFont& font = m.fonts[static_cast<size_t>(c)];
-        const QFontMetricsF metrics(font);
-        // A glyph from another font may make the line taller.
-        for (const QChar ch : text)
-            if (ch.unicode() > 0x7e && !metrics.inFont(ch))
-                return false;
-        // Clearly narrower or wider than the cell; a text near its width is laid out as the
-        // document lays it out, to know whether it takes a second line.
-        const double width = m.widths[static_cast<size_t>(c)];
-        const double advance = metrics.horizontalAdvance(text);
-        if (advance > width + 4)
+    for (qsizetype c = 0; c < row.cells.size(); ++c)
+        if (!cellFits(row.cells[c], m.fonts[static_cast<size_t>(c)], m.widths[static_cast<size_t>(c)]))
             return false;
-        if (advance > width - 4) {
-            QTextLayout layout(text, font);
-            QTextOption option;
-            option.setUseDesignMetrics(true);
-            option.setWrapMode(QTextOption::WordWrap);
-            layout.setTextOption(option);
-            layout.beginLayout();
-            QTextLine line = layout.createLine();
-            line.setLineWidth(width);
-            const bool oneLine = !layout.createLine().isValid() && line.naturalTextWidth() <= width;
-            layout.endLayout();
-            if (!oneLine)
-                return false;
-        }
-    }
     return true;
 }
 
@@ -645,7 +921,7 @@ std::optional<RowMeasure> Slicer::measure(const QTextDocument& doc, int next, in
     }
     // The measured rows must pass the test the skipped ones pass.
     for (int t = next; t < next + onFirst + onSecond; ++t)
-        if (!fits(rowText(t), m))
+        if (!fits(rowText(t), m) || !fitsToken(t, m))
             return std::nullopt;
     return m;
 }
@@ -662,7 +938,7 @@ void Slicer::skipAlikePages(Cursor& at, const RowMeasure& m, std::vector<Slice>&
     // The table's last page, and what follows it, are laid out as ever.
     const int limit = tableEnd - (m.rows + 1);
     int q = p;
-    while (q < limit && q - p < std::numeric_limits<int>::max() / 2 && fits(rowText(q), m))
+    while (q < limit && q - p < std::numeric_limits<int>::max() / 2 && fitsToken(q, m))
         ++q;
     // The pieces are the slices step() would lay out from here: kPagesPerSlice full pages each
     // (its batch after a slice of alike rows), laid out with the row that follows them, which
@@ -686,8 +962,7 @@ std::unique_ptr<QTextDocument> Slicer::layOutRows(int from, int to) const {
     QString html = m_body.head;
     html += m_body.tables[static_cast<size_t>(tokens[static_cast<size_t>(from)].table)].opening;
     for (int t = from; t < to; ++t)
-        html += QStringView(m_body.text).mid(tokens[static_cast<size_t>(t)].start,
-                                             tokens[static_cast<size_t>(t)].end - tokens[static_cast<size_t>(t)].start);
+        appendToken(html, t);
     html += QStringLiteral("</table></body></html>");
     return layOut(html, m_pageSize, m_font);
 }
@@ -712,7 +987,7 @@ void Slicer::step(Cursor& at, std::vector<Slice>& out, bool measureRows) const {
     if (tokens[next].table >= 0)
         html += m_body.tables[tokens[next].table].opening;
     for (int t = next; t < end; ++t)
-        html += QStringView(m_body.text).mid(tokens[t].start, tokens[t].end - tokens[t].start);
+        appendToken(html, t);
     if (tokens[end - 1].table >= 0)
         html += QStringLiteral("</table>");
     html += QStringLiteral("</body></html>");
@@ -785,7 +1060,9 @@ public:
 
 ReportError::ReportError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
 
-QString renderTemplate(const QString& path, const kainjow::mustache::data& context) {
+namespace {
+
+std::string readTemplate(const QString& path) {
     const QString full = QFileInfo(path).absoluteFilePath();
     QFile file(path);
     if (!file.exists())
@@ -795,11 +1072,14 @@ QString renderTemplate(const QString& path, const kainjow::mustache::data& conte
     const QByteArray bytes = file.read(MaxTemplateSize + 1);
     if (bytes.size() > MaxTemplateSize || file.error() != QFileDevice::NoError)
         throw ReportError(QStringLiteral("Šablon izveštaja ne može da se pročita: %1").arg(full));
+    return bytes.toStdString();
+}
 
-    kainjow::mustache::mustache tmpl(bytes.toStdString());
+QString render(const QString& path, const std::string& text, const kainjow::mustache::data& context) {
+    kainjow::mustache::mustache tmpl(text);
     auto invalid = [&] {
         return ReportError(QStringLiteral("Šablon izveštaja %1 nije ispravan: %2")
-                               .arg(full, QString::fromStdString(tmpl.error_message())));
+                               .arg(QFileInfo(path).absoluteFilePath(), QString::fromStdString(tmpl.error_message())));
     };
     if (!tmpl.is_valid())
         throw invalid();
@@ -808,6 +1088,105 @@ QString renderTemplate(const QString& path, const kainjow::mustache::data& conte
     if (!tmpl.is_valid())
         throw invalid();
     return QString::fromStdString(out);
+}
+
+// Whether the template prints the list through one section whose content holds plain
+// {{values}} only, so that rendering it once, with marks for the values, shows how every row is
+// printed. Inverted sections of the list print nothing for a list with rows, however many.
+bool oneSimpleSection(const std::string& t, const std::string& list) {
+    int sections = 0;
+    bool inside = false;
+    size_t at = 0;
+    while ((at = t.find("{{", at)) != std::string::npos) {
+        const bool triple = t.compare(at, 3, "{{{") == 0;
+        const size_t end = t.find(triple ? "}}}" : "}}", at);
+        if (end == std::string::npos)
+            return false;
+        std::string tag = t.substr(at + (triple ? 3 : 2), end - at - (triple ? 3 : 2));
+        at = end + (triple ? 3 : 2);
+        auto trim = [](std::string& x) {
+            x.erase(0, x.find_first_not_of(" \t\r\n"));
+            x.erase(x.find_last_not_of(" \t\r\n") + 1);
+        };
+        trim(tag);
+        char kind = triple ? '{' : (tag.empty() ? ' ' : tag.front());
+        if (std::string("#^/>&!=").find(kind) != std::string::npos && kind != ' ')
+            tag.erase(0, 1);
+        else if (!triple)
+            kind = ' ';
+        trim(tag);
+        if (kind == '!')
+            continue;
+        if (kind == '=')
+            return false; // other delimiters
+        if (kind == '#' && tag == list) {
+            if (++sections > 1)
+                return false;
+            inside = true;
+        } else if (kind == '/' && tag == list && inside) {
+            inside = false;
+        } else if (inside && (kind != ' ' || tag == "." || tag == list)) {
+            return false;
+        } else if (kind == ' ' && tag == list) {
+            return false;
+        }
+    }
+    return sections == 1 && !inside;
+}
+
+} // namespace
+
+QString renderTemplate(const QString& path, const kainjow::mustache::data& context) {
+    return render(path, readTemplate(path), context);
+}
+
+std::set<std::string> templateNames(const QString& path) {
+    const std::string t = readTemplate(path);
+    std::set<std::string> names;
+    size_t at = 0;
+    while ((at = t.find("{{", at)) != std::string::npos) {
+        at += 2;
+        const size_t end = t.find("}}", at);
+        if (end == std::string::npos)
+            break;
+        std::string tag = t.substr(at, end - at);
+        at = end + 2;
+        const size_t from = tag.find_first_not_of(" \t\r\n{#^/>&!=");
+        if (from == std::string::npos)
+            continue;
+        tag.erase(0, from);
+        tag.erase(tag.find_last_not_of(" \t\r\n}") + 1);
+        names.insert(tag);
+        names.insert(tag.substr(0, tag.find('.')));
+    }
+    return names;
+}
+
+RenderedReport renderTemplate(const QString& path, const ReportValues& values) {
+    const std::string text = readTemplate(path);
+    if (values.list && values.list->rowCount() > kSliceRows && oneSimpleSection(text, values.listName)) {
+        Data marks{Data::type::object};
+        const auto& columns = values.list->columns();
+        for (size_t c = 0; c < columns.size(); ++c)
+        {
+            std::string mark(1, '\x01');
+            mark += std::to_string(c);
+            mark += '\x02';
+            marks.set(columns[c], Data(mark));
+        }
+        Data one{Data::type::list};
+        one.push_back(marks);
+        Data context = values.data;
+        context.set(values.listName, one);
+        RenderedReport r;
+        r.html = render(path, text, context);
+        const Body body = splitBody(r.html, values.list);
+        if (body.formFound && !body.formBroken) {
+            r.rows = values.list;
+            return r;
+        }
+    }
+    return RenderedReport(render(path, text, values.expanded()));
 }
 
 QPageLayout defaultPageLayout() {
@@ -820,8 +1199,9 @@ PreparedReport::PreparedReport(PreparedReport&&) noexcept = default;
 PreparedReport& PreparedReport::operator=(PreparedReport&&) noexcept = default;
 PreparedReport::~PreparedReport() = default;
 
-PreparedReport PreparedReport::prepare(const QString& html, const QPageLayout& layout, const QString& title,
-                                       Pages pages) {
+PreparedReport PreparedReport::prepare(const RenderedReport& rendered, const QPageLayout& layout,
+                                       const QString& title, Pages pages) {
+    const QString& html = rendered.html;
     PreparedReport r;
     r.m_layout = layout.isValid() ? layout : defaultPageLayout();
     r.m_title = title;
@@ -834,7 +1214,7 @@ PreparedReport PreparedReport::prepare(const QString& html, const QPageLayout& l
     const bool lazyPages = pages == Pages::WhenPainted;
     auto layOutAll = [&](double scale) {
         slices.clear();
-        source = std::make_shared<const ReportSource>(splitBody(html), page / scale);
+        source = std::make_shared<const ReportSource>(splitBody(html, rendered.rows), page / scale);
         const Slicer& slicer = *source;
         const int tokenCount = slicer.tokenCount();
         Cursor at;

@@ -6,6 +6,11 @@
 // header rows, so the header repeats on every page. Where a slice shows that the rows of a
 // table are alike (of one shape, every text on one line of its cell), the pages of the rows
 // like them that follow are only counted, and each is laid out when it is painted.
+//
+// A long list can reach the engine as a RowSet: the template is rendered with the list's row
+// once, its values marked, and each row's HTML is made from that row when a page needs it; the
+// rows' texts are measured from their values. A list of the whole register thus reaches page 1
+// without an HTML text or a template object per row.
 #pragma once
 #include <QPageLayout>
 #include <QString>
@@ -13,8 +18,11 @@
 #include <kainjow/mustache.hpp>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <vector>
+
+#include "reports/rowset.h"
 
 class QPainter;
 class QTextDocument;
@@ -40,6 +48,13 @@ inline constexpr qint64 MaxTemplateSize = 4 * 1024 * 1024;
 // (& < > " '); {{{value}}} is not. Throws ReportError when the file is missing, unreadable
 // or not a valid template.
 QString renderTemplate(const QString& path, const kainjow::mustache::data& context);
+// The same with a long list kept out of the values: the list's section is rendered once, for
+// the engine to make each row from, where the template allows (the section is one row of a
+// table, its values plain {{tags}}); otherwise the list is rendered whole.
+RenderedReport renderTemplate(const QString& path, const ReportValues& values);
+// Every name the template's tags use (a dotted name also by its first part). Throws as
+// renderTemplate does.
+std::set<std::string> templateNames(const QString& path);
 
 // A4 portrait with 12 mm margins on every side.
 QPageLayout defaultPageLayout();
@@ -50,7 +65,7 @@ public:
     // WhenPainted: pages of alike rows are laid out when they are painted (the pages, their
     // count and what they show are the same); AllNow lays out every page at once.
     enum class Pages { WhenPainted, AllNow };
-    static PreparedReport prepare(const QString& html, const QPageLayout& layout = defaultPageLayout(),
+    static PreparedReport prepare(const RenderedReport& rendered, const QPageLayout& layout = defaultPageLayout(),
                                   const QString& title = QString(), Pages pages = Pages::WhenPainted);
 
     PreparedReport(PreparedReport&&) noexcept;

@@ -1,6 +1,7 @@
 // What each printed document reads: rows, groups, totals and texts, on a small register.
 #include "reports/commands.h"
 #include "reports/engine.h"
+#include "store/dates.h"
 #include "store/format.h"
 #include "support/fixture.h"
 #include "support/seed.h"
@@ -8,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <SQLiteCpp/Database.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <numeric>
 
@@ -214,4 +216,64 @@ TEST(ReportData, ALongChequeListPrintsTheSameWhetherItsPagesAreLaidOutAtOnceOrWh
             ADD_FAILURE() << "page " << p + 1 << " differs:\n" << a[p].toStdString() << "\n---\n" << b[p].toStdString();
             break;
         }
+}
+
+TEST(ReportData, TheChequeListKeepsTheStatementsRowsAndOrder) {
+    Register r;
+    const int other = seedFirm(r.db, "Druga", "160-9-99");
+    const int unitC = seedUnit(r.db, other, "Radnja C", "C");
+    // Units entered out of order, cheques without a unit, a firm of its own: by the unit, then
+    // by id, as the statement's order by the unit leaves them.
+    std::vector<int> ids;
+    const int units[] = {r.unitB, -1, unitC, r.unitA, r.unitB, r.unitA, -1, unitC, r.unitA, r.unitB};
+    for (int i = 0; i < 40; ++i)
+        ids.push_back(seedCheque(r.db, {.idFirme = units[i % 10] == unitC ? other : r.firm, .idRadnje = units[i % 10],
+                                        .idBanke = r.bank, .iznos = 100.0 + i, .prijem = QDate(2024, 3, 1 + i % 28),
+                                        .serBr = QString::number(5000 + i)}));
+    ids.push_back(seedCheque(r.db, {.idFirme = r.firm, .idRadnje = r.unitA, .idBanke = r.bank,
+                                    .prijem = QDate(2024, 4, 2)})); // received after the period
+    std::vector<int> chosen(ids.rbegin(), ids.rend()); // (the list's order does not matter)
+    chosen.erase(chosen.begin() + 5);
+    r.db.change([&](SQLite::Database& c) {
+        c.exec("update cekovi set id_radnje=NULL where id=" + std::to_string(ids[11])); // no unit at all
+    });
+
+    std::vector<std::string> expected;
+    {
+        auto st = r.db.query(reports::chequeListSql(chosen));
+        store::bindDate(st, ":dod", kOd);
+        store::bindDate(st, ":ddo", kDo);
+        while (st.executeStep())
+            expected.push_back(st.getColumn("id").getString());
+    }
+    ASSERT_EQ(expected.size(), 39u);
+    const reports::ReportValues v =
+        reports::chequeListValues(r.db, std::nullopt, chosen, kOd, kDo, kToday, std::set<std::string>{"ser_br", "rb"});
+    ASSERT_TRUE(v.list);
+    const reports::RowSet& rows = *v.list;
+    ASSERT_EQ(rows.rowCount(), 39);
+    const auto& columns = rows.columns();
+    auto column = [&](const char* name) {
+        return static_cast<int>(std::find(columns.begin(), columns.end(), name) - columns.begin());
+    };
+    const int id = column("id"), rb = column("rb"), serBr = column("ser_br"), iznos = column("iznos");
+    ASSERT_LT(rb, rows.columnCount());
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows.value(i, rb), std::to_string(i + 1));
+        EXPECT_FALSE(rows.value(i, serBr).empty());
+        EXPECT_TRUE(rows.value(i, id).empty()); // not printed by the template: left out
+        EXPECT_TRUE(rows.value(i, iznos).empty());
+    }
+    // Every column when the template's names are not given, in the statement's order.
+    const reports::ReportValues all = reports::chequeListValues(r.db, std::nullopt, chosen, kOd, kDo, kToday);
+    std::vector<std::string> got;
+    for (int i = 0; i < all.list->rowCount(); ++i)
+        got.push_back(std::string(all.list->value(i, id)));
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(str(all.data, "ukupno_kol"), "39");
+    EXPECT_TRUE(list(all.data, "frDBDataSet1").empty()); // every firm: no firm in the heading
+    const reports::Data d = reports::chequeListData(r.db, r.firm, chosen, kOd, kDo, kToday);
+    EXPECT_EQ(list(d, "frDBDataSet2").size(), 39u);
+    EXPECT_EQ(str(list(d, "frDBDataSet1").at(0), "naziv"), "Prva");
 }

@@ -1,0 +1,139 @@
+// A long list kept as a row set: the template rendered once with marks for the row's values,
+// each row made from that row when its page is laid out. It must print what the list rendered
+// whole prints, page for page, and fall back to rendering it whole where the template does not
+// allow the row to be made that way.
+#include "reports/engine.h"
+#include "reports/rowset.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <numeric>
+
+using reports::PreparedReport;
+using reports::RowSet;
+
+namespace {
+
+QStringList pdfPages(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+const char* const kHead = "<html><head><style>body { font-family: 'DejaVu Sans'; font-size: 8.5pt; }"
+                          "td { padding: 1px 3px; } td.r { text-align: right; }</style></head><body>"
+                          "<p><b>{{naslov}}</b></p>"
+                          "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\"><thead><tr>"
+                          "<th width=\"10%\">Rb.</th><th width=\"30%\">Naziv</th><th width=\"40%\">Opis</th>"
+                          "<th width=\"20%\">Iznos</th></tr></thead><tbody>\n";
+const char* const kTail = "</tbody></table><p>Ukupno: {{ukupno}}</p></body></html>";
+
+// Rows numbered 1..n: a name, a description (a long one that wraps every `tallEvery` rows) and
+// an amount; names with the characters HTML escapes and letters beyond ASCII.
+std::shared_ptr<RowSet> rows(int n, int tallEvery) {
+    auto set = std::make_shared<RowSet>(std::vector<std::string>{"rb", "naziv", "opis", "iznos"});
+    for (int i = 1; i <= n; ++i) {
+        auto add = [&](const std::string& v) {
+            set->text() += v;
+            set->endValue();
+        };
+        add(std::to_string(i));
+        add(i % 7 == 0 ? "A&B <d.o.o.> \"Čačak\" 'x'" : "Radnja " + std::to_string(i % 13));
+        add(tallEvery > 0 && i % tallEvery == 0 ? std::string(22, 'x') + " " + std::string(22, 'y') + " kraj"
+                                                : (i % 5 == 0 ? std::string() : "  opis   " + std::to_string(i)));
+        add(std::to_string(1000 + i * 7) + ",50");
+    }
+    return set;
+}
+
+} // namespace
+
+TEST(RowForm, AListMadeFromItsRowPrintsWhatTheListRenderedWholePrints) {
+    const std::string row = "<tr><td class=\"r\">{{rb}}.</td><td>{{naziv}}</td><td>{{opis}}</td>"
+                            "<td class=\"r\">{{iznos}}</td></tr>\n";
+    const struct Case {
+        const char* name;
+        std::string body; // between the table's header and its end
+        int rows;
+        int tallEvery;
+        bool fromRow; // the list is made from its row (else rendered whole)
+        int leftForLater = 0; // at least this many pages not laid out before they are painted
+    } cases[] = {
+        {"alike rows", "{{#lista}}\n" + row + "{{/lista}}\n", 1300, 0, true, 8},
+        {"a wrapping text now and then", "{{#lista}}\n" + row + "{{/lista}}\n", 1300, 400, true},
+        {"rows of the template around the list", "<tr><td>-</td><td>prvi</td><td></td><td></td></tr>{{#lista}}" +
+                                                     row + "{{/lista}}<tr><td>-</td><td>poslednji</td><td></td><td></td></tr>",
+         400, 0, true},
+        {"an empty list's text", "{{^lista}}<tr><td>nema</td></tr>{{/lista}}{{#lista}}" + row + "{{/lista}}", 300, 0,
+         true},
+        {"a section inside the row", "{{#lista}}<tr><td>{{#rb}}{{rb}}{{/rb}}</td><td>{{naziv}}</td><td>{{opis}}</td>"
+                                     "<td>{{iznos}}</td></tr>{{/lista}}",
+         300, 0, false},
+        {"the list twice", "{{#lista}}" + row + "{{/lista}}{{#lista}}" + row + "{{/lista}}", 200, 0, false},
+        {"a value not escaped", "{{#lista}}<tr><td>{{{rb}}}</td><td>{{naziv}}</td><td></td><td></td></tr>{{/lista}}",
+         200, 0, false},
+        {"two rows for each", "{{#lista}}<tr><td>{{rb}}</td></tr><tr><td>{{naziv}}</td></tr>{{/lista}}", 200, 0,
+         false},
+        {"a short list", "{{#lista}}" + row + "{{/lista}}", 40, 0, false},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("t.html"));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write((kHead + c.body + kTail).c_str());
+        }
+        reports::ReportValues values;
+        values.data.set("naslov", std::string("Lista & <proba>"));
+        values.data.set("ukupno", std::string("123,00"));
+        values.listName = "lista";
+        values.list = rows(c.rows, c.tallEvery);
+
+        const reports::RenderedReport rendered = reports::renderTemplate(path, values);
+        EXPECT_EQ(rendered.rows != nullptr, c.fromRow);
+        const QString whole = reports::renderTemplate(path, values.expanded());
+        if (!c.fromRow) {
+            EXPECT_EQ(rendered.html, whole);
+        }
+
+        const PreparedReport lazy = PreparedReport::prepare(rendered);
+        const PreparedReport now =
+            PreparedReport::prepare(whole, reports::defaultPageLayout(), QString(), PreparedReport::Pages::AllNow);
+        ASSERT_EQ(lazy.pageCount(), now.pageCount());
+        EXPECT_LE(lazy.pagesLaidOut(), lazy.pageCount() - c.leftForLater) << "the pages of alike rows are only counted";
+        std::vector<int> all(static_cast<size_t>(lazy.pageCount()));
+        std::iota(all.begin(), all.end(), 1);
+        reports::PdfReportPrinter::writePdf(lazy, dir.filePath("lazy.pdf"), all, 1);
+        reports::PdfReportPrinter::writePdf(now, dir.filePath("now.pdf"), all, 1);
+        const QStringList a = pdfPages(dir.filePath("lazy.pdf")), b = pdfPages(dir.filePath("now.pdf"));
+        ASSERT_EQ(a.size(), b.size());
+        for (qsizetype p = 0; p < a.size(); ++p)
+            if (a[p] != b[p]) {
+                ADD_FAILURE() << "page " << p + 1 << " differs:\n" << a[p].toStdString() << "\n---\n"
+                              << b[p].toStdString();
+                break;
+            }
+        EXPECT_TRUE(b.back().contains(QStringLiteral("Ukupno: 123,00")));
+    }
+}
+
+TEST(RowForm, TemplateNamesAreEveryTagsName) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.html"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{{a}} {{{ b }}} {{#c}}{{d.e}}{{/c}}{{^f}}{{& g}}{{/f}}{{! komentar }}");
+    f.close();
+    const std::set<std::string> names = reports::templateNames(path);
+    for (const char* n : {"a", "b", "c", "d.e", "d", "f", "g"})
+        EXPECT_TRUE(names.count(n)) << n;
+    EXPECT_THROW(reports::templateNames(dir.filePath(QStringLiteral("nema.html"))), reports::ReportError);
+}
