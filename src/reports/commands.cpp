@@ -1,6 +1,8 @@
 #include "reports/commands.h"
 
+#include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
 
 #include <cmath>
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include "register/cekovi.h"
 #include "specs/povrati.h"
 #include "store/database.h"
+#include "store/dates.h"
 #include "store/format.h"
 
 namespace reports {
@@ -60,13 +63,6 @@ ColumnKind kindOf(const char* name) {
     return ColumnKind::Text;
 }
 
-std::vector<ColumnKind> columnKinds(SQLite::Statement& st) {
-    std::vector<ColumnKind> kinds;
-    for (int i = 0; i < st.getColumnCount(); ++i)
-        kinds.push_back(kindOf(st.getColumnName(i)));
-    return kinds;
-}
-
 // Appends a column's value as the templates print it.
 void appendValue(std::string& text, const SQLite::Column& c, ColumnKind kind,
                  const exchange::detail::AmountFormatter& amount) {
@@ -94,6 +90,52 @@ void appendValue(std::string& text, const SQLite::Column& c, ColumnKind kind,
             text.append(bytes, static_cast<size_t>(c.getBytes()));
         }
         break;
+    }
+}
+
+// The same, read through the C library, with as few calls of it as the value needs (each
+// takes the connection's lock).
+void appendValue(std::string& text, sqlite3_stmt* st, int i, ColumnKind kind,
+                 const exchange::detail::AmountFormatter& amount) {
+    auto textOf = [&](std::string_view& out) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        if (!t)
+            return false;
+        out = std::string_view(t, static_cast<size_t>(sqlite3_column_bytes(st, i)));
+        return true;
+    };
+    switch (kind) {
+    case ColumnKind::Date: {
+        store::DateTime t = 0;
+        const int type = sqlite3_column_type(st, i);
+        std::string_view b;
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+            t = store::dateFromNumber(sqlite3_column_double(st, i));
+        else if (type == SQLITE_TEXT && textOf(b))
+            t = store::dateFromText(QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())));
+        if (t != 0)
+            exchange::detail::appendDate(text, t);
+        break;
+    }
+    case ColumnKind::Amount:
+        if (sqlite3_column_type(st, i) != SQLITE_NULL)
+            amount.append(text, sqlite3_column_double(st, i));
+        break;
+    case ColumnKind::Realized:
+        text += sqlite3_column_int(st, i) != 0 ? "DA" : "NE";
+        break;
+    case ColumnKind::Returned:
+        if (const int v = sqlite3_column_int(st, i); v != 0)
+            text += utf8(specs::stanjeText(v));
+        break;
+    case ColumnKind::Unused:
+        break;
+    case ColumnKind::Text: {
+        std::string_view b;
+        if (textOf(b)) // (NULL gives no text)
+            text += b;
+        break;
+    }
     }
 }
 
@@ -351,73 +393,94 @@ ReportValues chequeListValues(store::Database& db, std::optional<int> idFirme, c
     // by the unit, a cheque without one first, and the cheques of a unit by id, as SQLite's sort
     // leaves them.
     std::string sql = chequeListSql(chequeIds);
-    const std::string order = "\norder by ID_RADNJE ASC";
-    sql.erase(sql.size() - order.size());
-    SQLite::Statement st = db.query(sql);
-    bindPeriod(st, from, to);
+    const std::string orderBy = "\norder by ID_RADNJE ASC";
+    sql.erase(sql.size() - orderBy.size());
     ReportValues v(baseData(chequeListTitle(), today));
     v.data.set("frDBDataSet1", idFirme ? firmList(db, *idFirme) : Data(Data::type::list));
     v.data.set("Memo7", utf8(receivedPeriodText(from, to)));
     // The rows in a row set rather than one object each, only the columns the template prints
-    // written out: a list of all the register's cheques is read in a fraction of the time.
-    std::vector<std::string> columns;
-    std::vector<ColumnKind> kinds = columnKinds(st);
-    for (int i = 0; i < st.getColumnCount(); ++i) {
-        columns.emplace_back(st.getColumnName(i));
-        if (used && !used->count(columns.back()))
-            kinds[static_cast<size_t>(i)] = ColumnKind::Unused;
+    // written out, read straight through the C library: a list of all the register's cheques is
+    // read in a fraction of the time.
+    sqlite3* conn = db.conn().getHandle();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(conn, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr) != SQLITE_OK)
+        throw SQLite::Exception(conn, sqlite3_errcode(conn));
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, &sqlite3_finalize);
+    sqlite3_stmt* st = statement.get();
+    sqlite3_bind_double(st, sqlite3_bind_parameter_index(st, ":dod"), store::toStored(from));
+    sqlite3_bind_double(st, sqlite3_bind_parameter_index(st, ":ddo"), store::toStored(to));
+    std::vector<std::string> columns; // those the template prints
+    std::vector<ColumnKind> kinds;     // of every column of the statement
+    int iznos = -1, unit = -1, id = -1;
+    for (int i = 0; i < sqlite3_column_count(st); ++i) {
+        const std::string name = sqlite3_column_name(st, i);
+        const bool printed = !used || used->count(name);
+        kinds.push_back(printed ? kindOf(name.c_str()) : ColumnKind::Unused);
+        if (printed)
+            columns.push_back(name);
+        if (name == "iznos")
+            iznos = i;
+        else if (name == "id_radnje")
+            unit = i;
+        else if (name == "id")
+            id = i;
     }
-    RowSet scanned(columns);
+    const bool nonePrinted = columns.empty();
+    if (nonePrinted)
+        columns.emplace_back("id"); // (a template that prints none of them: rows without values)
+    if (iznos < 0 || unit < 0 || id < 0)
+        throw SQLite::Exception("the cheque list's statement lacks a column it is ordered or summed by");
+    auto rows = std::make_shared<RowSet>(columns);
     struct Key {
         long long unit;
-        int id, row;
+        long long id;
+        int row;
     };
     std::vector<Key> keys;
     const exchange::detail::AmountFormatter& amount = amounts();
-    const int iznos = st.getColumnIndex("iznos"), unit = st.getColumnIndex("id_radnje"), id = st.getColumnIndex("id");
     double total = 0;
     bool sortable = true;
-    while (st.executeStep()) {
+    for (;;) {
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            throw SQLite::Exception(conn, rc);
         for (size_t i = 0; i < kinds.size(); ++i) {
-            if (kinds[i] != ColumnKind::Unused)
-                appendValue(scanned.text(), st.getColumn(static_cast<int>(i)), kinds[i], amount);
-            scanned.endValue();
+            if (kinds[i] != ColumnKind::Unused) {
+                appendValue(rows->text(), st, static_cast<int>(i), kinds[i], amount);
+                rows->endValue();
+            }
         }
-        const SQLite::Column u = st.getColumn(unit);
+        if (nonePrinted)
+            rows->endValue();
         // (NULL first, as SQLite orders it; a unit stored other than as a whole number is left
         // to SQLite's own order.)
-        sortable &= u.isNull() || u.isInteger();
-        keys.push_back({u.isNull() ? std::numeric_limits<long long>::min() : u.getInt64(), st.getColumn(id).getInt(),
-                        static_cast<int>(keys.size())});
-        const SQLite::Column c = st.getColumn(iznos);
-        total += c.isNull() ? 0.0 : c.getDouble();
+        const int unitType = sqlite3_column_type(st, unit);
+        sortable &= unitType == SQLITE_NULL || unitType == SQLITE_INTEGER;
+        keys.push_back({unitType == SQLITE_NULL ? std::numeric_limits<long long>::min() : sqlite3_column_int64(st, unit),
+                        sqlite3_column_int64(st, id), static_cast<int>(keys.size())});
+        total += sqlite3_column_double(st, iznos); // (NULL reads as 0)
     }
+    std::vector<int> order;
+    order.reserve(keys.size());
     if (sortable) {
         std::sort(keys.begin(), keys.end(),
                   [](const Key& a, const Key& b) { return a.unit != b.unit ? a.unit < b.unit : a.id < b.id; });
+        for (const Key& k : keys)
+            order.push_back(k.row);
     } else {
         // The order as the statement gives it.
         SQLite::Statement ordered = db.query(chequeListSql(chequeIds));
         bindPeriod(ordered, from, to);
-        std::unordered_map<int, int> rowOf;
+        std::unordered_map<long long, int> rowOf;
         for (const Key& k : keys)
             rowOf.emplace(k.id, k.row);
-        keys.clear();
         while (ordered.executeStep())
-            keys.push_back({0, 0, rowOf.at(ordered.getColumn("id").getInt())});
+            order.push_back(rowOf.at(ordered.getColumn("id").getInt64()));
     }
-    columns.emplace_back("rb");
-    auto rows = std::make_shared<RowSet>(std::move(columns));
-    const int n = static_cast<int>(kinds.size());
-    long long rb = 0;
-    for (const Key& k : keys) {
-        for (int c = 0; c < n; ++c) {
-            rows->text() += scanned.value(k.row, c);
-            rows->endValue();
-        }
-        exchange::detail::appendInt(rows->text(), ++rb);
-        rows->endValue();
-    }
+    rows->orderAndNumber(std::move(order), "rb");
+    const long long rb = rows->rowCount();
     v.data.set("ukupno_kol", std::to_string(rb));
     v.data.set("ukupno_iznos", utf8(store::formatAmount(total)));
     v.listName = "frDBDataSet2";

@@ -502,8 +502,11 @@ private:
     RowText rowText(int token) const;
     void appendToken(QString& html, int token) const;
     bool fits(const RowText& row, const RowMeasure& m) const;
-    // fits(rowText(token), m), for a row made from the row form without making it.
-    bool fitsToken(int token, const RowMeasure& m) const;
+    // fits(rowText(token), m), for a row made from the row form without making it; the cells
+    // `sure` marks are taken to fit.
+    bool fitsToken(int token, const RowMeasure& m, const std::vector<bool>* sure = nullptr) const;
+    // The cells of the row form that no row of the list can make too wide.
+    std::vector<bool> surelyFitting(const RowMeasure& m) const;
     Advances& advances(const QFont& font) const;
     void readForm();
     std::optional<RowMeasure> measure(const QTextDocument& doc, int next, int end) const;
@@ -752,7 +755,40 @@ Slicer::Advances& Slicer::advances(const QFont& font) const {
     return *m_advances.back();
 }
 
-bool Slicer::fitsToken(int token, const RowMeasure& m) const {
+std::vector<bool> Slicer::surelyFitting(const RowMeasure& m) const {
+    std::vector<bool> sure(m_form.cells.size(), false);
+    if (!m_form.rows || !m_form.measurable || m_form.shape != m.shape || m_form.cells.size() != m.widths.size())
+        return sure;
+    // The widest the cell's text can be: its text around the values, and each value as long as
+    // the longest of its column, every character as wide as the widest the column holds.
+    for (size_t c = 0; c < m_form.cells.size(); ++c) {
+        const RowForm::Cell& cell = m_form.cells[c];
+        Advances& adv = advances(m.fonts[c]);
+        double widest = 0;
+        bool known = true;
+        auto advance = [&](char32_t ch) {
+            const float a = adv.of(isAsciiBlank(ch) ? u' ' : ch);
+            known &= a >= 0;
+            return static_cast<double>(a);
+        };
+        for (const QString& piece : cell.pieces)
+            for (const QChar ch : piece)
+                widest += advance(ch.unicode());
+        for (const int column : cell.columns) {
+            const RowSet::ColumnBytes& b = m_form.rows->bytesOf(column);
+            known &= b.bytes[2] == 0 && b.bytes[3] == 0; // (ASCII only)
+            double widestChar = 0;
+            for (char32_t ch = 0; ch < 0x80 && known; ++ch)
+                if (b.bytes[ch >> 6] & (std::uint64_t(1) << (ch & 63)))
+                    widestChar = std::max(widestChar, advance(ch));
+            widest += static_cast<double>(b.longest) * widestChar;
+        }
+        sure[c] = known && widest <= m.widths[c] - 5;
+    }
+    return sure;
+}
+
+bool Slicer::fitsToken(int token, const RowMeasure& m, const std::vector<bool>* sure) const {
     const Token& t = m_body.tokens[static_cast<size_t>(token)];
     if (t.row < 0 || !m_form.measurable)
         return fits(rowText(token), m);
@@ -761,6 +797,8 @@ bool Slicer::fitsToken(int token, const RowMeasure& m) const {
     // The width of each cell's text as the sum of its characters' advances, blanks collapsed as
     // the reader collapses them; one close to the cell's width is measured exactly.
     for (size_t c = 0; c < m_form.cells.size(); ++c) {
+        if (sure && (*sure)[c])
+            continue;
         const RowForm::Cell& cell = m_form.cells[c];
         Advances& adv = advances(m.fonts[c]);
         // The characters as the reader shows them (blanks collapsed), into a small buffer.
@@ -938,7 +976,8 @@ void Slicer::skipAlikePages(Cursor& at, const RowMeasure& m, std::vector<Slice>&
     // The table's last page, and what follows it, are laid out as ever.
     const int limit = tableEnd - (m.rows + 1);
     int q = p;
-    while (q < limit && q - p < std::numeric_limits<int>::max() / 2 && fitsToken(q, m))
+    const std::vector<bool> sure = surelyFitting(m);
+    while (q < limit && q - p < std::numeric_limits<int>::max() / 2 && fitsToken(q, m, &sure))
         ++q;
     // The pieces are the slices step() would lay out from here: kPagesPerSlice full pages each
     // (its batch after a slice of alike rows), laid out with the row that follows them, which

@@ -3,6 +3,7 @@
 // one row of marks, and the engine makes the rows' HTML from that row when a page needs them.
 #pragma once
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <kainjow/mustache.hpp>
 #include <memory>
@@ -20,7 +21,7 @@ public:
 
     const std::vector<std::string>& columns() const { return m_columns; }
     int columnCount() const { return static_cast<int>(m_columns.size()); }
-    int rowCount() const { return static_cast<int>(m_ends.size() / m_columns.size()); }
+    int rowCount() const { return static_cast<int>(m_ends.size() / m_stored); }
 
     // A row is added value by value, in the order of the columns: append the value's text to
     // text(), then end it.
@@ -29,13 +30,31 @@ public:
 
     std::string_view value(int row, int column) const;
 
+    // Puts the rows added so far in this order (a permutation of their indices) and adds a
+    // column `name` of their numbers in that order, from 1.
+    void orderAndNumber(std::vector<int> order, const std::string& name);
+
     // The rows as the template's list of objects.
     Data toList() const;
+
+    // What a column's values are made of: the longest in bytes, and every byte that occurs in
+    // any of them (a bit each). Lets the engine see at once that no value of a column can be too
+    // wide for its cell.
+    struct ColumnBytes {
+        size_t longest = 0;
+        std::uint64_t bytes[4] = {0, 0, 0, 0};
+    };
+    const ColumnBytes& bytesOf(int column) const { return m_bytes[static_cast<size_t>(column)]; }
 
 private:
     std::vector<std::string> m_columns;
     std::string m_text;
     std::vector<std::uint32_t> m_ends; // where each value ends in m_text
+    size_t m_stored = 0;               // the columns added value by value
+    std::vector<int> m_order;          // the stored row of each row, when ordered
+    std::string m_numbers;             // the numbers' column: "1" "2" … one after another
+    std::vector<std::uint32_t> m_numberEnds;
+    std::vector<ColumnBytes> m_bytes;
 };
 
 // A template's values, with at most one long list kept out of them as a RowSet.

@@ -256,17 +256,19 @@ TEST(ReportData, TheChequeListKeepsTheStatementsRowsAndOrder) {
     auto column = [&](const char* name) {
         return static_cast<int>(std::find(columns.begin(), columns.end(), name) - columns.begin());
     };
-    const int id = column("id"), rb = column("rb"), serBr = column("ser_br"), iznos = column("iznos");
-    ASSERT_LT(rb, rows.columnCount());
+    // Only the columns the template prints.
+    EXPECT_EQ(columns, (std::vector<std::string>{"ser_br", "rb"}));
+    const int rb = column("rb"), serBr = column("ser_br");
     for (int i = 0; i < rows.rowCount(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(rows.value(i, rb), std::to_string(i + 1));
         EXPECT_FALSE(rows.value(i, serBr).empty());
-        EXPECT_TRUE(rows.value(i, id).empty()); // not printed by the template: left out
-        EXPECT_TRUE(rows.value(i, iznos).empty());
     }
     // Every column when the template's names are not given, in the statement's order.
     const reports::ReportValues all = reports::chequeListValues(r.db, std::nullopt, chosen, kOd, kDo, kToday);
+    const auto& allColumns = all.list->columns();
+    const int id = static_cast<int>(std::find(allColumns.begin(), allColumns.end(), "id") - allColumns.begin());
+    ASSERT_LT(id, all.list->columnCount());
     std::vector<std::string> got;
     for (int i = 0; i < all.list->rowCount(); ++i)
         got.push_back(std::string(all.list->value(i, id)));

@@ -137,3 +137,27 @@ TEST(RowForm, TemplateNamesAreEveryTagsName) {
         EXPECT_TRUE(names.count(n)) << n;
     EXPECT_THROW(reports::templateNames(dir.filePath(QStringLiteral("nema.html"))), reports::ReportError);
 }
+
+TEST(RowForm, ARowSetOrdersAndNumbersItsRowsAndKnowsItsColumnsBytes) {
+    RowSet set({"a", "b"});
+    for (const char* v : {"12", "A&b", "", "čx"}) {
+        set.text() += v;
+        set.endValue();
+    }
+    ASSERT_EQ(set.rowCount(), 2);
+    set.orderAndNumber({1, 0}, "rb");
+    EXPECT_EQ(set.columns(), (std::vector<std::string>{"a", "b", "rb"}));
+    EXPECT_EQ(set.value(0, 0), "");
+    EXPECT_EQ(set.value(0, 1), "čx");
+    EXPECT_EQ(set.value(1, 0), "12");
+    EXPECT_EQ(set.value(1, 2), "2");
+    auto has = [](const RowSet::ColumnBytes& b, unsigned char c) { return (b.bytes[c >> 6] >> (c & 63)) & 1; };
+    const RowSet::ColumnBytes& a = set.bytesOf(0);
+    EXPECT_EQ(a.longest, 2u);
+    EXPECT_TRUE(has(a, '1') && has(a, '2'));
+    EXPECT_FALSE(has(a, '&'));
+    const RowSet::ColumnBytes& b = set.bytesOf(1);
+    EXPECT_EQ(b.longest, 3u); // "čx": three bytes
+    EXPECT_TRUE(has(b, '&') && has(b, 'x') && has(b, 0xc4));
+    EXPECT_THROW(set.orderAndNumber({0, 1}, "rb"), std::logic_error);
+}
