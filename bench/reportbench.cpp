@@ -2,6 +2,8 @@
 
 #include "app/cekovimodel.h"
 #include "app/pocetna.h"
+#include "dialogs/combos.h"
+#include "exchange/exports.h"
 #include "reports/commands.h"
 #include "reports/engine.h"
 #include "reports/printpreview_ui.h"
@@ -17,6 +19,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -37,6 +40,89 @@ std::vector<int> selectFirstRows(app::TPocetna& w, int n) {
     return w.selectedChequeIds();
 }
 
+// What one report command cost the person: to page 1 painted, the jump to the last page,
+// memory with the preview open and, when it prints, the printing after "Štampaj".
+struct PreviewTimes {
+    std::vector<double> toPreview, lastJump, printing;
+    int pages = 0;
+    double rss = 0, rssAfterJump = 0;
+};
+
+// Runs the command `runs` times; the preview is shown (offscreen) and page 1 painted as the
+// person sees it, then the last page; then "Štampaj" (every page once, into a PDF file) or
+// closing the window.
+PreviewTimes timePreview(app::TPocetna& w, BenchUi& ui, int runs, bool print, const QString& pdfPath,
+                         const std::function<void()>& command) {
+    PreviewTimes r;
+    for (int i = 0; i < runs; ++i) {
+        reports::PdfReportPrinter pdf(pdfPath);
+        w.setReportPrinter(&pdf);
+        QElapsedTimer t;
+        double atPreview = 0;
+        ui.onDialog = [&](QDialog& d) {
+            auto* p = qobject_cast<reports::TPrintPreview*>(&d);
+            if (!p)
+                return int(QDialog::Rejected);
+            {
+                PaintWatch paint(p->frPreview1->viewport());
+                p->show();
+                paint.waitForPaint();
+            }
+            atPreview = static_cast<double>(t.nsecsElapsed()) / 1e6;
+            r.rss = std::max(r.rss, residentMiB());
+            r.pages = p->PageNumber->text().section('-', 1).toInt();
+            r.lastJump.push_back(ms([&] {
+                PaintWatch paint(p->frPreview1->viewport());
+                p->frPreview1->setCurrentPage(r.pages);
+                paint.waitForPaint();
+            }));
+            r.rssAfterJump = std::max(r.rssAfterJump, residentMiB());
+            p->hide();
+            return int(print ? QDialog::Accepted : QDialog::Rejected);
+        };
+        t.start();
+        command();
+        if (qEnvironmentVariableIsSet("KVARTON_BENCH_TRACE"))
+            std::fprintf(stderr, "run %d: %.0f ms to the preview\n", i, atPreview);
+        const double total = static_cast<double>(t.nsecsElapsed()) / 1e6;
+        r.toPreview.push_back(atPreview);
+        if (print)
+            r.printing.push_back(total - atPreview);
+        w.setReportPrinter(nullptr);
+    }
+    ui.onDialog = nullptr;
+    if (!ui.errors.isEmpty())
+        throw std::runtime_error("the cheque list was not printed: " + ui.errors.front().toStdString());
+    return r;
+}
+
+// Printing the 10,000 cheques into a PDF file against SnimiPDF of the same firm (every cheque
+// of it, the 10,000 among them), taken per row.
+void benchPrintingAgainstExport(app::TPocetna& w, const std::vector<int>& ids, double printing,
+                                const QString& dir) {
+    const int firm = dialogs::comboId(w.cbFirma);
+    const QString path = dir + QStringLiteral("/snimi.pdf");
+    const exchange::Progress progress = [](int, int) { return true; };
+    std::vector<double> t;
+    const int rows = exchange::exportRowCount(w.db(), firm);
+    for (int i = 0; i < 5; ++i)
+        t.push_back(ms([&] { exchange::SnimiPDF(w.db(), firm, w.cbFirma->currentText(), path, progress); }));
+    const double perRows = median(t) * static_cast<double>(ids.size()) / std::max(1, rows);
+    info(QStringLiteral("  SnimiPDF of the firm, %1 cheques").arg(rows), median(t), "the export");
+    row(QStringLiteral("  printing the 10,000 to PDF against SnimiPDF of as many"), printing, perRows, 1.5,
+        "Snimi");
+}
+
+double bareList(Bare& bare, const std::vector<int>& ids) {
+    const std::string sql = reports::chequeListSql(ids);
+    return ms([&] {
+        Statement st(bare.prepare(sql), &sqlite3_finalize);
+        Bare::bindDate(st.get(), ":dod", QDate(1990, 1, 1));
+        Bare::bindDate(st.get(), ":ddo", QDate(2100, 12, 31));
+        stepAll(st.get());
+    });
+}
+
 } // namespace
 
 void benchReports(app::TPocetna& w, BenchUi& ui, Bare& bare, int runs) {
@@ -49,79 +135,64 @@ void benchReports(app::TPocetna& w, BenchUi& ui, Bare& bare, int runs) {
     w.RefreshChequeList();
 
     QTemporaryDir tmp;
-    double prepared10 = 0, prepared20 = 0;
+    const QString pdfPath = tmp.filePath(QStringLiteral("lista.pdf"));
+    double prepared10 = 0;
     for (int n : {10000, 20000}) {
         const std::vector<int> ids = selectFirstRows(w, n);
-        std::vector<double> toPreview, printing, bareT, lastJump;
-        int pages = 0;
-        double rssPreview = 0;
-        for (int i = 0; i < runs; ++i) {
-            reports::PdfReportPrinter pdf(tmp.filePath(QStringLiteral("lista.pdf")));
-            w.setReportPrinter(&pdf);
-            QElapsedTimer t;
-            double atPreview = 0;
-            ui.onDialog = [&](QDialog& d) {
-                auto* p = qobject_cast<reports::TPrintPreview*>(&d);
-                if (!p)
-                    return int(QDialog::Rejected);
-                // The window shown and its first page painted, as the person sees it.
-                {
-                    PaintWatch paint(p->frPreview1->viewport());
-                    p->show();
-                    paint.waitForPaint();
-                }
-                atPreview = static_cast<double>(t.nsecsElapsed()) / 1e6;
-                pages = p->PageNumber->text().section('-', 1).toInt();
-                lastJump.push_back(ms([&] {
-                    PaintWatch paint(p->frPreview1->viewport());
-                    p->frPreview1->setCurrentPage(pages);
-                    paint.waitForPaint();
-                }));
-                rssPreview = std::max(rssPreview, residentMiB());
-                p->hide();
-                return int(QDialog::Accepted); // prints every page once
-            };
-            t.start();
-            w.PrintChequeList();
-            if (qEnvironmentVariableIsSet("KVARTON_BENCH_TRACE"))
-                std::fprintf(stderr, "run %d: %.0f ms to the preview\n", i, atPreview);
-            const double total = static_cast<double>(t.nsecsElapsed()) / 1e6;
-            toPreview.push_back(atPreview);
-            printing.push_back(total - atPreview);
-            w.setReportPrinter(nullptr);
-
-            const std::string sql = reports::chequeListSql(ids);
-            bareT.push_back(ms([&] {
-                Statement st(bare.prepare(sql), &sqlite3_finalize);
-                Bare::bindDate(st.get(), ":dod", QDate(1990, 1, 1));
-                Bare::bindDate(st.get(), ":ddo", QDate(2100, 12, 31));
-                stepAll(st.get());
-            }));
-        }
-        ui.onDialog = nullptr;
-        if (!ui.errors.isEmpty())
-            throw std::runtime_error("the cheque list was not printed: " + ui.errors.front().toStdString());
-        const double prep = median(toPreview);
-        (n == 10000 ? prepared10 : prepared20) = prep;
+        // "Štampa selektovanog" with the first n rows of the firm's list selected.
+        const PreviewTimes r = timePreview(w, ui, runs, true, pdfPath, [&] { w.CekListaSelekt->trigger(); });
+        std::vector<double> bareT;
+        for (int i = 0; i < runs; ++i)
+            bareT.push_back(bareList(bare, ids));
+        const double prep = median(r.toPreview);
         info(QStringLiteral("  bare statement of the %1 cheques").arg(n), median(bareT), "the query alone");
         if (n == 10000) {
+            prepared10 = prep;
             ++figures;
             const bool ok = prep < 1000;
             over += !ok;
             std::printf("%-60s %9.2f ms   %d pages   < 1000 ms  %s\n",
-                        qPrintable(QStringLiteral("Cheque list of 10,000: command to page 1 shown")), prep, pages,
+                        qPrintable(QStringLiteral("Cheque list of 10,000: command to page 1 shown")), prep, r.pages,
                         ok ? "ok" : "OVER");
-            limit(QStringLiteral("  jumping to the last page in the preview"), median(lastJump), 300);
+            limit(QStringLiteral("  jumping to the last page in the preview"), median(r.lastJump), 300);
         } else {
             std::printf("%-60s %9.2f ms   %d pages\n",
-                        qPrintable(QStringLiteral("Cheque list of 20,000: command to page 1 shown")), prep, pages);
-            info(QStringLiteral("  jumping to the last page in the preview"), median(lastJump), "no budget");
+                        qPrintable(QStringLiteral("Cheque list of 20,000: command to page 1 shown")), prep, r.pages);
+            info(QStringLiteral("  jumping to the last page in the preview"), median(r.lastJump), "no budget");
+            row(QStringLiteral("Cheque list: 20,000 against 10,000 cheques"), prep, prepared10, 2.2, "10,000");
         }
-        std::printf("  resident memory with the preview open: %.1f MiB\n", rssPreview);
-        info(QStringLiteral("  printing its %1 pages into a PDF file").arg(pages), median(printing),
-             "after \"Štampaj\"; no budget");
+        std::printf("  resident memory with the preview open: %.1f MiB (%.1f MiB after the last page)\n", r.rss,
+                    r.rssAfterJump);
+        info(QStringLiteral("  printing its %1 pages into a PDF file").arg(r.pages), median(r.printing),
+             "after \"Štampaj\"");
+        if (n == 10000)
+            benchPrintingAgainstExport(w, ids, median(r.printing), tmp.path());
     }
-    row(QStringLiteral("Cheque list: 20,000 against 10,000 cheques"), prepared20, prepared10, 2.2, "10,000");
+
+    // Every firm's cheques: the firm filter on "<sve>", every receipt and due date, and "Štampa
+    // cele liste" of the menu, which selects the whole list and prints it.
+    w.cbFirma->setCurrentIndex(0);
+    w.RefreshChequeList();
+    const int all = w.ListaCekoviModel->rowCount();
+    const PreviewTimes r = timePreview(w, ui, runs, false, pdfPath, [&] { w.CekListaSve->trigger(); });
+    std::vector<double> bareT;
+    for (int i = 0; i < runs; ++i)
+        bareT.push_back(bareList(bare, w.selectedChequeIds()));
+    info(QStringLiteral("  bare statement of the %1 cheques").arg(all), median(bareT), "the query alone");
+    const double prepAll = median(r.toPreview);
+    std::printf("%-60s %9.2f ms   %d pages   < 2000 ms  %s\n",
+                qPrintable(QStringLiteral("Cheque list of all %1 (every firm): to page 1 shown").arg(all)), prepAll,
+                r.pages, prepAll < 2000 ? "ok" : "OVER");
+    ++figures;
+    over += prepAll >= 2000;
+    row(QStringLiteral("Cheque list: all %1 against 10,000 cheques").arg(all), prepAll, prepared10, 2.0, "10,000");
+    limit(QStringLiteral("  jumping to the last page in the preview"), median(r.lastJump), 300);
+    ++figures;
+    const bool memOk = r.rssAfterJump <= 150;
+    over += !memOk;
+    std::printf("Resident memory with the preview of all %d open: %.1f MiB, %.1f MiB after the last page   <= 150 "
+                "MiB  %s\n",
+                all, r.rss, r.rssAfterJump, memOk ? "ok" : "OVER");
     w.ListaCekovi->clearSelection();
 }
 
