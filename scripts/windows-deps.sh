@@ -14,7 +14,8 @@ mkdir -p "$src" "$prefix"
 say() { printf 'windows-deps: %s\n' "$*"; }
 
 # The cross compiler and the tools to fetch and build sources.
-need=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 dpkg-dev ninja-build cmake)
+need=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev
+      ninja-build cmake tcl git zip unzip wine64 xvfb xdotool imagemagick fonts-liberation)
 missing=()
 for p in "${need[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -89,3 +90,92 @@ if [ ! -f "$prefix/qt/lib/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake" ]; then
     cmake --install "$cache/build-qtbase" >"$cache/qtbase-install.log" 2>&1
 fi
 say "qtbase ready in $prefix/qt"
+
+# A CMake project from its source folder into the prefix: configure, build, install.
+cmake_project() {
+    local name=$1 dir=$2
+    shift 2
+    say "building $name"
+    cmake -S "$dir" -B "$cache/build-$name" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@" \
+        >"$cache/$name-configure.log" 2>&1 || { say "$name configure failed: $cache/$name-configure.log"; exit 1; }
+    cmake --build "$cache/build-$name" -j "$jobs" >"$cache/$name-build.log" 2>&1 ||
+        { say "$name build failed: $cache/$name-build.log"; exit 1; }
+    cmake --install "$cache/build-$name" >"$cache/$name-install.log" 2>&1
+}
+
+# Qt Charts, for the overview's chart. Debian's source package when the archive has it; some
+# mirrors lack it, and then the same release from a git clone of Qt's qtcharts repository
+# (QTCHARTS_GIT, a path or address of such a clone), at the tag of the installed Qt.
+if [ ! -f "$prefix/qt/lib/cmake/Qt6Charts/Qt6ChartsConfig.cmake" ]; then
+    charts=$(find "$src" -maxdepth 1 -mindepth 1 -type d -name 'qt6-charts-*' | head -n 1)
+    if [ -z "$charts" ]; then
+        (cd "$src" && apt-get source -qq qt6-charts >/dev/null 2>&1) || true
+        charts=$(find "$src" -maxdepth 1 -mindepth 1 -type d -name 'qt6-charts-*' | head -n 1)
+    fi
+    if [ -z "$charts" ]; then
+        qtver=$(dpkg-query -W -f='${Version}' qt6-base-dev | sed 's/[+~-].*//')
+        repo=${QTCHARTS_GIT:-/work/.mirror/qt+qtcharts/repo}
+        [ -e "$repo" ] || { say "no source for qt6-charts: apt-get source failed and QTCHARTS_GIT is not set"; exit 1; }
+        say "qt6-charts from $repo at v$qtver"
+        git clone -q --depth 1 --branch "v$qtver" "file://$(cd "$repo" && pwd)" "$src/qt6-charts-$qtver" 2>/dev/null ||
+            git clone -q --depth 1 --branch "v$qtver" "$repo" "$src/qt6-charts-$qtver"
+        charts="$src/qt6-charts-$qtver"
+    fi
+    say "building qtcharts from $charts (about 10 minutes)"
+    "$prefix/qt/bin/qt-cmake" -S "$charts" -B "$cache/build-qtcharts" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+        -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
+        >"$cache/qtcharts-configure.log" 2>&1 || { say "qtcharts configure failed: $cache/qtcharts-configure.log"; exit 1; }
+    cmake --build "$cache/build-qtcharts" -j "$jobs" >"$cache/qtcharts-build.log" 2>&1 ||
+        { say "qtcharts build failed: $cache/qtcharts-build.log"; exit 1; }
+    cmake --install "$cache/build-qtcharts" >"$cache/qtcharts-install.log" 2>&1
+fi
+
+# SQLite: Debian's source holds the whole tree; its amalgamation is made with the host's tools
+# and compiled as a DLL with the options of Debian's own build.
+if [ ! -f "$prefix/lib/libsqlite3.dll.a" ]; then
+    sqlite=$(source_of sqlite3 sqlite3-)
+    say "building sqlite3 from $sqlite"
+    mkdir -p "$cache/build-sqlite3" "$prefix/bin" "$prefix/lib" "$prefix/include"
+    (cd "$cache/build-sqlite3" && "$sqlite/configure" >configure.log 2>&1 && make sqlite3.c >make.log 2>&1) ||
+        { say "sqlite3 amalgamation failed: $cache/build-sqlite3"; exit 1; }
+    x86_64-w64-mingw32-gcc-posix -O2 -shared -o "$prefix/bin/libsqlite3-0.dll" "$cache/build-sqlite3/sqlite3.c" \
+        -DSQLITE_API='__declspec(dllexport)' -DSQLITE_THREADSAFE=1 -DSQLITE_ENABLE_COLUMN_METADATA \
+        -DSQLITE_ENABLE_DBSTAT_VTAB -DSQLITE_ENABLE_FTS3 -DSQLITE_ENABLE_FTS3_PARENTHESIS \
+        -DSQLITE_ENABLE_JSON1 -DSQLITE_ENABLE_RTREE=1 -DSQLITE_ENABLE_UNLOCK_NOTIFY \
+        -DSQLITE_ENABLE_UPDATE_DELETE_LIMIT=1 -DSQLITE_LIKE_DOESNT_MATCH_BLOBS -DSQLITE_MAX_SCHEMA_RETRY=25 \
+        -DSQLITE_MAX_VARIABLE_NUMBER=250000 -DSQLITE_SECURE_DELETE -DSQLITE_SOUNDEX=1 -DSQLITE_USE_URI=1 \
+        -Wl,--out-implib,"$prefix/lib/libsqlite3.dll.a"
+    cp "$cache/build-sqlite3/sqlite3.h" "$cache/build-sqlite3/sqlite3ext.h" "$prefix/include/"
+fi
+
+[ -f "$prefix/lib/libSQLiteCpp.a" ] || cmake_project sqlitecpp "$(source_of sqlitecpp sqlitecpp-)" \
+    -DSQLITECPP_INTERNAL_SQLITE=OFF -DSQLITECPP_RUN_CPPLINT=OFF -DSQLITECPP_RUN_CPPCHECK=OFF \
+    -DSQLITECPP_BUILD_EXAMPLES=OFF -DSQLITECPP_BUILD_TESTS=OFF -DBUILD_SHARED_LIBS=OFF \
+    -DSQLite3_INCLUDE_DIR="$prefix/include" -DSQLite3_LIBRARY="$prefix/lib/libsqlite3.dll.a"
+
+[ -f "$prefix/lib/libzip.dll.a" ] || cmake_project libzip "$(source_of libzip libzip-)" \
+    -DBUILD_SHARED_LIBS=ON -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF \
+    -DENABLE_COMMONCRYPTO=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF \
+    -DENABLE_WINDOWS_CRYPTO=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF
+
+# libxlsxwriter takes file names in UTF-8 and opens them with the wide Windows calls, except
+# under MinGW, where it falls back to the ANSI fopen and a folder such as "Čekovi" fails. The
+# two guards that do so are taken out, and MinGW compiles minizip's Win32 file layer too.
+xlsxwriter=$(source_of libxlsxwriter libxlsxwriter-)
+if ! grep -q 'kvarton: wide file names' "$xlsxwriter/CMakeLists.txt"; then
+    for f in src/packager.c src/utility.c; do
+        perl -0pi -e 's/#ifdef __MINGW32__\n#undef _WIN32\n#endif\n//g' "$xlsxwriter/$f"
+    done
+    perl -0pi -e 's/    if\(MSVC\)\n        list\(APPEND LXW_SOURCES third_party\/minizip\/iowin32.c\)/    if(MSVC OR MINGW) # kvarton: wide file names\n        list(APPEND LXW_SOURCES third_party\/minizip\/iowin32.c)/' \
+        "$xlsxwriter/CMakeLists.txt"
+    grep -q 'kvarton: wide file names' "$xlsxwriter/CMakeLists.txt" || { say "libxlsxwriter: patch did not apply"; exit 1; }
+fi
+[ -f "$prefix/lib/libxlsxwriter.dll.a" ] || cmake_project libxlsxwriter "$xlsxwriter" \
+    -DBUILD_SHARED_LIBS=ON -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF -DUSE_SYSTEM_MINIZIP=OFF
+
+[ -f "$prefix/lib/libgtest.a" ] || cmake_project googletest "$(source_of googletest googletest-)" \
+    -DBUILD_SHARED_LIBS=OFF -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
+
+say "all libraries ready in $prefix"
