@@ -3,11 +3,13 @@
 #include "app/printers.h"
 #include "app/ui.h"
 
+#include <QIcon>
 #include <QScreen>
 
 int main(int argc, char** argv) {
     app::KvartonApplication a(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KVARTON"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/kvarton.png")));
 
     const store::AppDir dir(QCoreApplication::applicationDirPath());
     app::installQtTranslation(dir.qtTranslation());

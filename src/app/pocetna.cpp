@@ -9,7 +9,8 @@
 #include "reports/rawprinter.h"
 #include "store/backup.h"
 #include "store/migrations.h"
-#include "version.h"
+#include "platform/shell.h"
+#include "platform/versioninfo.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,7 +18,7 @@
 #include <QDateEdit>
 #include <QSpinBox>
 #include <QTabBar>
-#include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -201,10 +202,11 @@ void TPocetna::buildInfoPage() {
 }
 
 void TPocetna::LoadVersionInfo() {
-    const QString company = QString::fromUtf8(version::kCompanyName);
-    const QString product = QString::fromUtf8(version::kProductName);
-    const QString fileVersion = QString::fromUtf8(version::kFileVersion);
-    const QString legal = QString::fromUtf8(version::kLegalCopyright);
+    const platform::VersionBlock v = platform::readVersionBlock();
+    const QString& company = v.companyName;
+    const QString& product = v.productName;
+    const QString& fileVersion = v.fileVersion;
+    const QString& legal = v.legalCopyright;
 
     InfoCompany->setText(company.isEmpty() ? QStringLiteral("Brelix") : company);
     InfoEmail->setText(kEmail);
@@ -312,9 +314,18 @@ bool TPocetna::confirmDeletion(const QString& question) {
     return true;
 }
 
-void TPocetna::SpeedButton7Click() { QDesktopServices::openUrl(QUrl::fromLocalFile(dir_.help())); }
+void TPocetna::SpeedButton7Click() {
+    if (!platform::openWithAssociatedProgram(dir_.help()))
+        ui_.error(QStringLiteral("Greška"),
+                  QStringLiteral("Uputstvo „%1“ nije moguće otvoriti: sistem nema program za PDF dokumente "
+                                 "ili fajl ne postoji.")
+                      .arg(QDir::toNativeSeparators(dir_.help())));
+}
 
-void TPocetna::Label2Click() { QDesktopServices::openUrl(QUrl(kWebAddress)); }
+void TPocetna::Label2Click() {
+    if (!platform::openWebAddress(kWebAddress))
+        ui_.error(QStringLiteral("Greška"), QStringLiteral("Veb adresu %1 nije moguće otvoriti.").arg(kWebAddress));
+}
 
 void TPocetna::Shutdown() {
     if (shutDown_ || !startedUp_)

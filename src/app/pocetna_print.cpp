@@ -322,7 +322,7 @@ void TPocetna::printOrdersRaw(const std::vector<reports::OrderRow>& rows, const 
     }
     reports::RawPrinter* target = rawPrinter_;
     if (!target) {
-        ownRawPrinter_ = std::make_unique<reports::CupsRawPrinter>();
+        ownRawPrinter_ = std::make_unique<reports::SystemRawPrinter>();
         target = ownRawPrinter_.get();
     }
     for (const QByteArray& job : reports::nalogJobs(orders, copies))

@@ -229,7 +229,9 @@ TemporaryTarget::TemporaryTarget(const QString& path, std::function<std::string(
     if (!tmp_.open())
         throw std::runtime_error(error_(tmp_.errorString()));
     tmp_.close();
-    name_ = QFile::encodeName(tmp_.fileName());
+    // The libraries that get this name take UTF-8 and open it with the system's wide-character
+    // calls on Windows, so a folder such as "Čekovi" works everywhere.
+    name_ = tmp_.fileName().toUtf8();
 }
 
 void TemporaryTarget::commit() {

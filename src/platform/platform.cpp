@@ -1,9 +1,13 @@
 #include "platform/platform.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QRegularExpression>
 #include <QSettings>
+#include <algorithm>
+#include <iterator>
 
 namespace platform {
 
@@ -76,11 +80,19 @@ QFont uiFont() {
     static const char* const families[] = {"Liberation Sans", "Arimo", "Arial"};
 #endif
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    for (const char* family : families) {
-        if (QFontDatabase::hasFamily(QString::fromLatin1(family))) {
-            font.setFamilies({QString::fromLatin1(family)});
-            break;
-        }
+    const auto pick = [&font](const char* family) {
+        if (!QFontDatabase::hasFamily(QString::fromLatin1(family)))
+            return false;
+        font.setFamilies({QString::fromLatin1(family)});
+        return true;
+    };
+    if (std::none_of(std::begin(families), std::end(families), pick)) {
+        // A system without any of them (Wine, a bare Linux): the fonts shipped in the program's
+        // folder, Liberation Sans with Arial's metrics.
+        const QDir fonts(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
+        for (const QString& f : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files))
+            QFontDatabase::addApplicationFont(fonts.filePath(f));
+        pick("Liberation Sans");
     }
     font.setPointSize(8);
     return font;

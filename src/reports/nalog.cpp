@@ -3,43 +3,47 @@
 #include "reports/rawprinter.h"
 #include "store/format.h"
 
-#include <iconv.h>
 #include <stdexcept>
 
 namespace reports {
 
 namespace {
 
-// An iconv descriptor from UTF-8 to code page 850; one per thread, opened on first use.
-class Cp850Encoder {
-public:
-    Cp850Encoder() : cd_(iconv_open("CP850", "UTF-8")) {
-        if (cd_ == reinterpret_cast<iconv_t>(-1))
-            throw std::runtime_error("Konverzija teksta u kodnu stranu 850 nije dostupna.");
-    }
-    ~Cp850Encoder() { iconv_close(cd_); }
-    Cp850Encoder(const Cp850Encoder&) = delete;
-    Cp850Encoder& operator=(const Cp850Encoder&) = delete;
+// Code page 850, the character set of the dot-matrix printers: the characters of its bytes
+// 0x80 … 0xFF. The program's own table gives the same bytes on every system.
+constexpr char16_t kCp850High[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00F8, 0x00A3, 0x00D8, 0x00D7, 0x0192,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
+    0x00BF, 0x00AE, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x00C1, 0x00C2, 0x00C0,
+    0x00A9, 0x2563, 0x2551, 0x2557, 0x255D, 0x00A2, 0x00A5, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x00E3, 0x00C3,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x00A4,
+    0x00F0, 0x00D0, 0x00CA, 0x00CB, 0x00C8, 0x0131, 0x00CD, 0x00CE,
+    0x00CF, 0x2518, 0x250C, 0x2588, 0x2584, 0x00A6, 0x00CC, 0x2580,
+    0x00D3, 0x00DF, 0x00D4, 0x00D2, 0x00F5, 0x00D5, 0x00B5, 0x00FE,
+    0x00DE, 0x00DA, 0x00DB, 0x00D9, 0x00FD, 0x00DD, 0x00AF, 0x00B4,
+    0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6, 0x00A7, 0x00F7, 0x00B8,
+    0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,
+};
 
-    // The code page's byte for one character, if it has one.
-    bool encode(char32_t c, char* byte) {
-        QByteArray in = QString::fromUcs4(&c, 1).toUtf8();
-        char* inPtr = in.data();
-        size_t inLeft = static_cast<size_t>(in.size());
-        char out[4];
-        char* outPtr = out;
-        size_t outLeft = sizeof(out);
-        const size_t r = iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft);
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr); // back to the initial state after a failure
-        if (r == static_cast<size_t>(-1) || inLeft != 0 || outPtr - out != 1)
-            return false;
-        *byte = out[0];
+// The code page's byte for one character, if it has one.
+bool cp850Byte(char32_t c, char* byte) {
+    if (c < 0x80) {
+        *byte = static_cast<char>(c);
         return true;
     }
-
-private:
-    iconv_t cd_;
-};
+    for (int i = 0; i < 128; ++i) {
+        if (kCp850High[i] == c) {
+            *byte = static_cast<char>(0x80 + i);
+            return true;
+        }
+    }
+    return false;
+}
 
 // The letter without its marks: the first character of the canonical decomposition; đ and Đ,
 // which have none, become d and D.
@@ -122,7 +126,6 @@ QString cyrillicToLatin(const QString& text) {
 }
 
 QByteArray toCp850(const QString& text) {
-    thread_local Cp850Encoder cp850;
     QByteArray out;
     // Composed first, so that a letter typed as base + combining mark counts as one column.
     for (const uint u : cyrillicToLatin(text.normalized(QString::NormalizationForm_C)).toUcs4()) {
@@ -138,7 +141,7 @@ QByteArray toCp850(const QString& text) {
         if (QChar::category(c) == QChar::Mark_NonSpacing)
             continue; // a mark left over after composing: its letter is already written
         char byte;
-        if (cp850.encode(c, &byte) || (baseLetter(c) != c && cp850.encode(baseLetter(c), &byte)))
+        if (cp850Byte(c, &byte) || (baseLetter(c) != c && cp850Byte(baseLetter(c), &byte)))
             out += byte;
         else
             out += '?';

@@ -12,9 +12,8 @@ public:
     virtual void printRaw(const QString& printer, const QString& title, const QByteArray& data) = 0;
 };
 
-// Raw jobs through the CUPS scheduler that the environment names (CUPS_SERVER, client.conf),
-// read again for every job.
-class CupsRawPrinter : public RawPrinter {
+// Raw jobs through the system's printing: CUPS, or the Windows spooler.
+class SystemRawPrinter : public RawPrinter {
 public:
     void printRaw(const QString& printer, const QString& title, const QByteArray& data) override;
 };

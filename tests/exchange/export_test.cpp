@@ -15,7 +15,9 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <random>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 using namespace testing_support;
 
@@ -445,6 +447,7 @@ TEST(ExportFiles, AFolderThatDoesNotExistIsAnErrorAndCreatesNothing) {
     }
 }
 
+#ifndef _WIN32 // a file size limit stands in for a full disk: Linux only
 TEST(ExportFiles, AFullDiskLeavesTheOldFileAndNoTemporaryFile) {
     TempApp app;
     store::Database db(app.dir().database());
@@ -477,6 +480,7 @@ TEST(ExportFiles, AFullDiskLeavesTheOldFileAndNoTemporaryFile) {
         EXPECT_EQ(leftovers(out.path()).join(' ').toStdString(), std::string("izvoz.") + f.name);
     }
 }
+#endif
 
 TEST(ExportFiles, ProgressAndCancel) {
     TempApp app;

@@ -269,7 +269,7 @@ std::string errorOf(const std::function<void()>& f) {
 
 } // namespace
 
-TEST(CupsRawPrinter, SixJobsOfThreeOrdersReachTheQueueUnchangedAndInOrder) {
+TEST(SystemRawPrinter, SixJobsOfThreeOrdersReachTheQueueUnchangedAndInOrder) {
     PrivateCupsd cups;
     if (!cups.running())
         GTEST_SKIP() << cups.why();
@@ -284,7 +284,7 @@ TEST(CupsRawPrinter, SixJobsOfThreeOrdersReachTheQueueUnchangedAndInOrder) {
     ASSERT_FALSE(added) << *added;
 
     CupsServerEnv env;
-    reports::CupsRawPrinter printer;
+    reports::SystemRawPrinter printer;
     const QLocale sr(QLocale::Serbian, QLocale::LatinScript, QLocale::Serbia);
     const std::vector<reports::TNalogVirman> orders{
         order(QStringLiteral("Prva"), 1234567.5, QStringLiteral("P01")),

@@ -6,6 +6,9 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <iconv.h>
+#endif
 
 using reports::TNalogVirman;
 
@@ -88,6 +91,24 @@ TEST(EscpCp850, OneBytePerLetterWithBaseLettersForTheMissingOnes) {
          })
         EXPECT_EQ(reports::toCp850(c.in), c.out) << c.in.toStdString();
 }
+
+#ifndef _WIN32
+// The program's own table of the code page against the system's converter: every byte of the
+// upper half comes back as itself.
+TEST(EscpCp850, TheTableAgreesWithTheSystemConverterOnEveryUpperByte) {
+    iconv_t cd = iconv_open("UTF-8", "CP850");
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        char in[1] = {static_cast<char>(b)}, out[8];
+        char *inPtr = in, *outPtr = out;
+        size_t inLeft = 1, outLeft = sizeof(out);
+        ASSERT_NE(iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft), static_cast<size_t>(-1)) << b;
+        const QString ch = QString::fromUtf8(out, outPtr - out);
+        EXPECT_EQ(reports::toCp850(ch), QByteArray(1, static_cast<char>(b))) << b;
+    }
+    iconv_close(cd);
+}
+#endif
 
 TEST(EscpNalog, TheDefaultPurposeAndACyrillicFirmPrintInLatinLetters) {
     TNalogVirman n = order(0, 0);

@@ -8,7 +8,9 @@
 #include <QFile>
 #include <csignal>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 using testing_support::TempApp;
 
@@ -157,6 +159,7 @@ TEST(Restore, TheChosenCopyIsRestoredWhenTheFolderIsAtItsLimit) {
     }
 }
 
+#ifndef _WIN32 // a file size limit stands in for a full disk: Linux only
 TEST(Restore, AFailedCopyLeavesTheRegisterAsItWas) {
     TempApp app;
     TempApp other;
@@ -182,6 +185,7 @@ TEST(Restore, AFailedCopyLeavesTheRegisterAsItWas) {
     EXPECT_EQ(firmNames(app.dir().database()), QStringList({"Trenutna"}));
     EXPECT_EQ(QDir(app.dir().dir()).entryList({"baza.db.*"}, QDir::Files), QStringList()); // no leftovers
 }
+#endif
 
 TEST(Integrity, ReportOfAHealthyRegisterAndOfOneWithAMissingBank) {
     TempApp app;

@@ -1,0 +1,50 @@
+#include "platform/rawprint.h"
+
+#include <cups/cups.h>
+#include <stdexcept>
+
+namespace platform {
+
+namespace {
+
+[[noreturn]] void refused(const QString& printer, const QString& reason) {
+    throw std::runtime_error(
+        QStringLiteral("Štampač „%1“ nije prihvatio nalog: %2").arg(printer, reason).toStdString());
+}
+
+QString lastCupsError() {
+    const char* text = cupsLastErrorString();
+    return text && *text ? QString::fromUtf8(text) : QStringLiteral("nepoznata greška");
+}
+
+} // namespace
+
+void printRawJob(const QString& printer, const QString& title, const QByteArray& data) {
+    // libcups remembers the server and port of its first request in this thread; forget both so
+    // every job goes where the environment points now (this also closes the remembered connection).
+    cupsSetServer(nullptr);
+    ippSetPort(0);
+
+    const QByteArray name = printer.toUtf8(), jobTitle = title.toUtf8();
+    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name.constData(), jobTitle.constData(), 0, nullptr);
+    if (job == 0)
+        refused(printer, lastCupsError());
+
+    http_status_t status =
+        cupsStartDocument(CUPS_HTTP_DEFAULT, name.constData(), job, jobTitle.constData(), CUPS_FORMAT_RAW, 1);
+    if (status == HTTP_STATUS_CONTINUE)
+        status = cupsWriteRequestData(CUPS_HTTP_DEFAULT, data.constData(), static_cast<size_t>(data.size()));
+    if (status != HTTP_STATUS_CONTINUE) {
+        const QString reason = lastCupsError();
+        cupsFinishDocument(CUPS_HTTP_DEFAULT, name.constData());
+        cupsCancelJob2(CUPS_HTTP_DEFAULT, name.constData(), job, 0);
+        refused(printer, reason);
+    }
+    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, name.constData()) > IPP_STATUS_OK_CONFLICTING) {
+        const QString reason = lastCupsError();
+        cupsCancelJob2(CUPS_HTTP_DEFAULT, name.constData(), job, 0);
+        refused(printer, reason);
+    }
+}
+
+} // namespace platform

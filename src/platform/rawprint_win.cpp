@@ -1,0 +1,79 @@
+#include "platform/rawprint.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <windows.h>
+#include <winspool.h>
+
+namespace platform {
+
+namespace {
+
+[[noreturn]] void refused(const QString& printer, const QString& reason) {
+    throw std::runtime_error(
+        QStringLiteral("Štampač „%1“ nije prihvatio nalog: %2").arg(printer, reason).toStdString());
+}
+
+// The system's text for the last error of this thread, or its number.
+QString lastError() {
+    const DWORD code = GetLastError();
+    wchar_t* text = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    QString reason = n && text ? QString::fromWCharArray(text, static_cast<qsizetype>(n)).trimmed()
+                               : QStringLiteral("greška %1").arg(code);
+    if (text)
+        LocalFree(text);
+    return reason.isEmpty() ? QStringLiteral("greška %1").arg(code) : reason;
+}
+
+class PrinterHandle {
+public:
+    explicit PrinterHandle(const QString& printer) {
+        std::wstring name = printer.toStdWString();
+        if (!OpenPrinterW(name.data(), &h_, nullptr))
+            refused(printer, lastError());
+    }
+    ~PrinterHandle() { ClosePrinter(h_); }
+    PrinterHandle(const PrinterHandle&) = delete;
+    PrinterHandle& operator=(const PrinterHandle&) = delete;
+    HANDLE get() const { return h_; }
+
+private:
+    HANDLE h_ = nullptr;
+};
+
+} // namespace
+
+void printRawJob(const QString& printer, const QString& title, const QByteArray& data) {
+    PrinterHandle h(printer);
+    std::wstring docName = title.toStdWString();
+    wchar_t datatype[] = L"RAW";
+    DOC_INFO_1W doc{};
+    doc.pDocName = docName.data();
+    doc.pOutputFile = nullptr;
+    doc.pDatatype = datatype;
+    if (StartDocPrinterW(h.get(), 1, reinterpret_cast<LPBYTE>(&doc)) == 0)
+        refused(printer, lastError());
+    bool ok = StartPagePrinter(h.get()) != 0;
+    qsizetype done = 0;
+    while (ok && done < data.size()) {
+        DWORD written = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<qsizetype>(data.size() - done, 1 << 20));
+        ok = WritePrinter(h.get(), const_cast<char*>(data.constData() + done), chunk, &written) != 0 && written > 0;
+        done += written;
+    }
+    if (ok)
+        ok = EndPagePrinter(h.get()) != 0;
+    if (!ok) {
+        const QString reason = lastError();
+        EndDocPrinter(h.get());
+        refused(printer, reason);
+    }
+    if (EndDocPrinter(h.get()) == 0)
+        refused(printer, lastError());
+}
+
+} // namespace platform
