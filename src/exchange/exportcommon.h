@@ -5,7 +5,7 @@
 
 #include <QLocale>
 #include <QSaveFile>
-#include <QTemporaryFile>
+#include <QString>
 #include <QString>
 #include <algorithm>
 #include <functional>
@@ -61,14 +61,18 @@ private:
 class TemporaryTarget {
 public:
     TemporaryTarget(const QString& path, std::function<std::string(const QString& reason)> error);
+    ~TemporaryTarget();
+    TemporaryTarget(const TemporaryTarget&) = delete;
+    TemporaryTarget& operator=(const TemporaryTarget&) = delete;
     const QByteArray& name() const { return name_; }
     void commit();
 
 private:
     QString path_;
     std::function<std::string(const QString&)> error_;
-    QTemporaryFile tmp_;
+    QString tmpName_;
     QByteArray name_;
+    bool committed_ = false;
 };
 
 // After writing: the file must exist and must not be empty.

@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <filesystem>
-#include <QFileInfo>
+#include <QTemporaryFile>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -224,14 +224,24 @@ std::string fileError(const QString& path, const QString& reason) {
 TemporaryTarget::TemporaryTarget(const QString& path, std::function<std::string(const QString& reason)> error)
     : path_(path), error_(std::move(error)) {
     const QFileInfo target(path);
-    tmp_.setFileTemplate(
-        target.absoluteDir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".XXXXXX")));
-    if (!tmp_.open())
-        throw std::runtime_error(error_(tmp_.errorString()));
-    tmp_.close();
+    {
+        // The name is reserved by creating the file; the QTemporaryFile is let go at once, because
+        // it keeps its file open until destroyed, and Windows lets no library open it meanwhile.
+        QTemporaryFile reserve(
+            target.absoluteDir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".XXXXXX")));
+        if (!reserve.open())
+            throw std::runtime_error(error_(reserve.errorString()));
+        reserve.setAutoRemove(false);
+        tmpName_ = reserve.fileName();
+    }
     // The libraries that get this name take UTF-8 and open it with the system's wide-character
     // calls on Windows, so a folder such as "Čekovi" works everywhere.
-    name_ = tmp_.fileName().toUtf8();
+    name_ = tmpName_.toUtf8();
+}
+
+TemporaryTarget::~TemporaryTarget() {
+    if (!committed_)
+        QFile::remove(tmpName_);
 }
 
 void TemporaryTarget::commit() {
@@ -239,13 +249,13 @@ void TemporaryTarget::commit() {
                                                ? QFile::permissions(path_)
                                                : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                      QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    QFile::setPermissions(tmp_.fileName(), perms);
+    QFile::setPermissions(tmpName_, perms);
     std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(tmp_.fileName().toStdU16String()),
+    std::filesystem::rename(std::filesystem::path(tmpName_.toStdU16String()),
                             std::filesystem::path(path_.toStdU16String()), ec);
     if (ec)
         throw std::runtime_error(error_(QString::fromStdString(ec.message())));
-    tmp_.setAutoRemove(false);
+    committed_ = true;
 }
 
 } // namespace detail
