@@ -198,10 +198,12 @@ TEST(BackupButtons, BackupNowReportsThePath) {
     EXPECT_EQ(f.ui.last().kind, "message");
     EXPECT_TRUE(f.ui.last().text.startsWith("Rezervna kopija baze je sačuvana u:\r\n" + f.app.dir().backups() + "/baza-"));
 
+#ifndef _WIN32 // Windows does not delete a file the program has open
     QFile::remove(f.app.dir().database());
     f.w().BackupNowClick();
     EXPECT_EQ(f.ui.last().kind, "error");
     EXPECT_EQ(f.ui.last().text, "Rezervna kopija nije napravljena.");
+#endif
 }
 
 TEST(BackupButtons, IntegrityReport) {

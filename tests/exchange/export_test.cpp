@@ -10,9 +10,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
+#include "support/hosttools.h"
 #include <gtest/gtest.h>
 #include <random>
 #ifndef _WIN32
@@ -47,13 +47,8 @@ struct ProcessRun {
     QString out;
 };
 ProcessRun run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    ProcessRun r;
-    if (p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit)
-        r.exitCode = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
-    return r;
+    const testing_support::ToolRun t = testing_support::runHostTool(program, args);
+    return {t.exitCode, QString::fromUtf8(t.out + t.err)};
 }
 
 void setNull(store::Database& db, int id, const char* column) {
@@ -259,11 +254,11 @@ TEST(ExportPdf, NoneTwentySixAndTwentySevenChequesMatchTheReferences) {
                                      c.oneFirm ? "Đorđević (Čačak)" : ""),
                   expected);
 
-        const ProcessRun check = run("qpdf", {"--check", path});
+        const ProcessRun check = run("qpdf", {"--check", testing_support::hostPath(path)});
         EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
         EXPECT_TRUE(check.out.contains("No syntax or stream encoding errors found"))
             << check.out.toStdString();
-        const ProcessRun text = run("pdftotext", {"-layout", path, "-"});
+        const ProcessRun text = run("pdftotext", {"-layout", testing_support::hostPath(path), "-"});
         EXPECT_EQ(text.exitCode, 0) << text.out.toStdString();
         EXPECT_FALSE(text.out.contains("DRUGA"));
         for (const QString& s : c.seen)
@@ -291,7 +286,7 @@ for row in ws.iter_rows():
 )";
 
 QStringList readWorkbook(const QString& path) {
-    const ProcessRun r = run("/usr/bin/python3", {"-c", QString::fromUtf8(kReadWorkbook), path});
+    const ProcessRun r = run("/usr/bin/python3", {"-c", QString::fromUtf8(kReadWorkbook), testing_support::hostPath(path)});
     EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
     return r.out.split('\n', Qt::SkipEmptyParts);
 }
@@ -379,7 +374,7 @@ TEST(ExportXlsx, BrokenAndOverlongTextsStillMakeAWorkbookExcelOpens) {
                                                    "print(len(ws['B2'].value), set(ws['B2'].value))\n"
                                                    "print(len(ws['C2'].value), set(ws['C2'].value))\n"
                                                    "print(ws['A4'].value)\n"),
-                              path});
+                              testing_support::hostPath(path)});
     ASSERT_EQ(r.exitCode, 0) << r.out.toStdString();
     // The control byte is written in the format's escape, which openpyxl leaves as it is.
     // Then an overlong form, a surrogate, a code above U+10FFFF and a cut sequence: U+FFFD per byte.

@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <QtCharts/QBarSet>
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -198,7 +199,7 @@ TEST(DashboardPage, ExportsThroughTheSaveDialog) {
         s.ui.files.push_back(path);
         c.run();
         EXPECT_EQ(s.ui.last().caption, "Izvoz");
-        EXPECT_EQ(s.ui.last().text, c.saved + "\r\n" + path);
+        EXPECT_EQ(s.ui.last().text, c.saved + "\r\n" + QDir::toNativeSeparators(path));
         EXPECT_GT(QFileInfo(path).size(), 0);
 
         // A folder that is not there: the error, and no file.
@@ -220,7 +221,7 @@ TEST(DashboardPage, ExportsThroughTheSaveDialog) {
     s.ui.files.push_back(path);
     s.w->DashExportXLSXClick();
     EXPECT_EQ(s.ui.last().kind, "info");
-    EXPECT_EQ(s.ui.last().text, "Excel fajl je sačuvan u:\r\n" + path +
+    EXPECT_EQ(s.ui.last().text, "Excel fajl je sačuvan u:\r\n" + QDir::toNativeSeparators(path) +
                                     "\r\n\r\nNeki tekstovi su duži od 32.767 znakova, koliko Excel prima u jednoj "
                                     "ćeliji, pa su u fajlu skraćeni.");
 }

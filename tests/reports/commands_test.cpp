@@ -6,7 +6,6 @@
 #include "support/fixture.h"
 #include "support/seed.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <SQLiteCpp/Database.h>
 #include <algorithm>
@@ -204,10 +203,7 @@ TEST(ReportData, ALongChequeListPrintsTheSameWhetherItsPagesAreLaidOutAtOnceOrWh
     reports::PdfReportPrinter::writePdf(lazy, dir.filePath("lazy.pdf"), all, 1);
     reports::PdfReportPrinter::writePdf(now, dir.filePath("now.pdf"), all, 1);
     auto text = [](const QString& pdf) {
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        p.waitForFinished(60000);
-        return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+        return testing_support::pdfToText(pdf).split(QLatin1Char('\f'));
     };
     const QStringList a = text(dir.filePath("lazy.pdf")), b = text(dir.filePath("now.pdf"));
     EXPECT_EQ(a.size(), b.size());

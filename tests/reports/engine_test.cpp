@@ -4,11 +4,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QFont>
 #include <QGuiApplication>
+#include "support/hosttools.h"
 #include <gtest/gtest.h>
 #include <numeric>
 
@@ -17,25 +17,17 @@ using Data = kainjow::mustache::data;
 
 namespace {
 
-QString runTool(const QString& tool, const QStringList& args) {
-    QProcess p;
-    p.start(tool, args);
-    if (!p.waitForFinished(60000))
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 // The text of a PDF file, pages separated by form feeds.
 QStringList pdfPages(const QString& path) {
-    QStringList pages = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")})
-                            .split(QLatin1Char('\f'));
+    QStringList pages = testing_support::pdfToText(path).split(QLatin1Char('\f'));
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     return pages;
 }
 
 int pdfPageCount(const QString& path) {
-    const QString info = runTool(QStringLiteral("pdfinfo"), {path});
+    const QString info = QString::fromUtf8(
+        testing_support::runHostTool(QStringLiteral("pdfinfo"), {testing_support::hostPath(path)}).out);
     for (const QString& line : info.split(QLatin1Char('\n')))
         if (line.startsWith(QLatin1String("Pages:")))
             return line.mid(6).trimmed().toInt();

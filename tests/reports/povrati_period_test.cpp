@@ -8,8 +8,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
+#include "support/hosttools.h"
 #include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
@@ -116,11 +116,8 @@ std::vector<Figures> figures(const reports::ReturnsPeriod& r, const char* which)
 }
 
 QString pdfText(const QString& path) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(60000);
     // Compatibility forms undone: the PDF holds "fi" as one ligature.
-    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    return testing_support::pdfToText(path).normalized(QString::NormalizationForm_KC);
 }
 
 // The report's template filled with the data and printed into a PDF, as text.

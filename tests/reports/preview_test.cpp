@@ -12,11 +12,11 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include "support/hosttools.h"
 #include <gtest/gtest.h>
 
 using reports::PreparedReport;
@@ -26,10 +26,7 @@ using testing_support::ScriptedUi;
 namespace {
 
 QString pdfText(const QString& path) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return testing_support::pdfToText(path);
 }
 
 PreparedReport pages(int n) {

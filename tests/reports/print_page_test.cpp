@@ -18,10 +18,10 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
-#include <QProcess>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
+#include "support/hosttools.h"
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -29,10 +29,7 @@ using namespace testing_support;
 namespace {
 
 QString pdfText(const QString& path) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return testing_support::pdfToText(path);
 }
 
 int pdfPages(const QString& text) { return static_cast<int>(text.count(QLatin1Char('\f'))); }

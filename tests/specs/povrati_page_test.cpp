@@ -25,13 +25,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include "support/hosttools.h"
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -39,10 +39,7 @@ using namespace testing_support;
 namespace {
 
 QString pdfText(const QString& file) {
-    QProcess t;
-    t.start("pdftotext", {"-layout", file, "-"});
-    t.waitForFinished(30000);
-    return QString::fromUtf8(t.readAllStandardOutput());
+    return testing_support::pdfToText(file);
 }
 
 struct Page {
