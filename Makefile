@@ -3,7 +3,10 @@
 # make bench — install what is missing, build and run the benchmarks (CHEQUES=1000000: a register
 #              of that size; above 200000 only the list, start-up and memory)
 # make fuzz  — fuzz the XLSX reader for FUZZ_TIME seconds (needs clang++)
-.PHONY: deps app run test bench fuzz clean
+# make windows      — cross-build for 64-bit Windows: build/windows/KVARTON-<version>-windows-x64.zip
+#                     (the first run builds Qt and the libraries for Windows: an hour or more)
+# make test-windows — the same with the test programs, run under Wine, then a smoke run of the zip
+.PHONY: deps app run test bench fuzz clean windows test-windows
 
 JOBS ?= $(shell nproc)
 
@@ -27,6 +30,14 @@ bench: deps
 	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKVARTON_TESTS=OFF -DKVARTON_BENCH=ON >/dev/null
 	@cmake --build build/bench -j $(JOBS)
 	QT_QPA_PLATFORM=offscreen build/bench/bench/kvarton-bench $(CHEQUES)
+
+windows: deps
+	@scripts/windows-build.sh
+
+test-windows: deps
+	@TESTS=ON scripts/windows-build.sh
+	cd build/windows/build && ctest --output-on-failure -j $(JOBS)
+	@scripts/windows-smoke.sh
 
 FUZZ_TIME ?= 60
 

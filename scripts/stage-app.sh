@@ -7,6 +7,22 @@ mkdir -p "$app"
 cp -f "$build/kvarton" "$app/kvarton"
 cp -f "$build/help.pdf" "$app/help.pdf"
 cp -f "$build/kvarton_sr.qm" "$app/kvarton_sr.qm"
+# The icon and a desktop entry, in the folder and in the user's menu of programs.
+cp -f assets/kvarton.png "$app/kvarton.png"
+appdir=$(cd "$app" && pwd)
+cat >"$app/kvarton.desktop" <<DESKTOP
+[Desktop Entry]
+Type=Application
+Name=KVARTON
+Comment=Evidencija čekova građana
+Exec="$appdir/kvarton"
+Path=$appdir
+Icon=$appdir/kvarton.png
+Terminal=false
+Categories=Office;Finance;
+DESKTOP
+apps="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
+mkdir -p "$apps" && cp -f "$app/kvarton.desktop" "$apps/kvarton.desktop"
 # A template the firm has adapted is kept beside the new one as <name>.sacuvan-<date>.
 stamp="$(date +%Y%m%d-%H%M%S)"
 for t in templates/*.html; do

@@ -15,7 +15,7 @@ say() { printf 'windows-deps: %s\n' "$*"; }
 
 # The cross compiler and the tools to fetch and build sources.
 need=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev
-      ninja-build cmake tcl git zip unzip wine64 xvfb xdotool imagemagick fonts-liberation)
+      ninja-build cmake tcl git zip unzip wine wine64 xvfb xdotool imagemagick fonts-liberation)
 missing=()
 for p in "${need[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -177,5 +177,11 @@ fi
 
 [ -f "$prefix/lib/libgtest.a" ] || cmake_project googletest "$(source_of googletest googletest-)" \
     -DBUILD_SHARED_LIBS=OFF -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
+
+# kainjow's mustache is one header: the Linux build's own copy (Debian's package).
+if [ ! -f "$prefix/include/kainjow/mustache.hpp" ]; then
+    mkdir -p "$prefix/include"
+    cp -r /usr/include/kainjow "$prefix/include/"
+fi
 
 say "all libraries ready in $prefix"
