@@ -8,6 +8,7 @@
 
 #include <QTemporaryDir>
 #include <SQLiteCpp/Database.h>
+#include "support/hosttools.h"
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <numeric>

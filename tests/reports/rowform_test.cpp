@@ -6,8 +6,8 @@
 #include "reports/rowset.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
+#include "support/hosttools.h"
 #include <gtest/gtest.h>
 #include <numeric>
 
@@ -17,10 +17,7 @@ using reports::RowSet;
 namespace {
 
 QStringList pdfPages(const QString& path) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    QStringList pages = testing_support::pdfToText(path).split(QLatin1Char('\f'));
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     return pages;
