@@ -169,9 +169,13 @@ void benchReports(app::TPocetna& w, BenchUi& ui, Bare& bare, int runs) {
             benchPrintingAgainstExport(w, ids, median(r.printing), tmp.path());
     }
 
-    // Every firm's cheques: the firm filter on "<sve>", every receipt and due date, and "Štampa
-    // cele liste" of the menu, which selects the whole list and prints it.
-    w.cbFirma->setCurrentIndex(0);
+    // The whole register as one firm's list: the program prints a cheque list only for a chosen
+    // firm, so for this case every cheque is lent to the first firm (and given back after), and
+    // "Štampa cele liste" of the menu selects the whole list and prints it.
+    const int firstFirm = dialogs::comboId(w.cbFirma);
+    auto& conn = w.db().conn();
+    conn.exec("create temp table bench_firme as select id, id_firme from cekovi");
+    conn.exec("update cekovi set id_firme=" + std::to_string(firstFirm));
     w.RefreshChequeList();
     const int all = w.ListaCekoviModel->rowCount();
     const PreviewTimes r = timePreview(w, ui, runs, false, pdfPath, [&] { w.CekListaSve->trigger(); });
@@ -181,7 +185,7 @@ void benchReports(app::TPocetna& w, BenchUi& ui, Bare& bare, int runs) {
     info(QStringLiteral("  bare statement of the %1 cheques").arg(all), median(bareT), "the query alone");
     const double prepAll = median(r.toPreview);
     std::printf("%-60s %9.2f ms   %d pages   < 2000 ms  %s\n",
-                qPrintable(QStringLiteral("Cheque list of all %1 (every firm): to page 1 shown").arg(all)), prepAll,
+                qPrintable(QStringLiteral("Cheque list of all %1 (one firm's): to page 1 shown").arg(all)), prepAll,
                 r.pages, prepAll < 2000 ? "ok" : "OVER");
     ++figures;
     over += prepAll >= 2000;
@@ -194,6 +198,9 @@ void benchReports(app::TPocetna& w, BenchUi& ui, Bare& bare, int runs) {
                 "MiB  %s\n",
                 all, r.rss, r.rssAfterJump, memOk ? "ok" : "OVER");
     w.ListaCekovi->clearSelection();
+    conn.exec("update cekovi set id_firme=(select b.id_firme from bench_firme b where b.id=cekovi.id)");
+    conn.exec("drop table bench_firme");
+    w.RefreshChequeList();
 }
 
 } // namespace bench

@@ -207,11 +207,13 @@ void TPocetna::PrintReceivedRecapitulation() {
         showReport(*html, reports::receivedRecapTitle(), currentPrinter, true, 1);
 }
 
-// With the firm filter on "<sve>" the list holds every firm's cheques, and so does the printed
-// list; its heading then names no firm.
 void TPocetna::PrintChequeList() {
-    const std::optional<int> firm =
-        cbFirma->currentIndex() > 0 ? std::optional<int>(dialogs::comboId(cbFirma)) : std::nullopt;
+    if (cbFirma->currentIndex() <= 0) {
+        ui().warning(QString(),
+                     QStringLiteral("U koliko želite specifikaciju čekova, morate izabrati firmu!"));
+        return;
+    }
+    const std::optional<int> firm = dialogs::comboId(cbFirma);
     if (const auto html = renderReport(ui(), dir_, reports::kChequeListTemplate, [&] {
             return reports::chequeListValues(
                 db(), firm, selectedChequeIds(), dpOD->date(), dpDO->date(), QDate::currentDate(),

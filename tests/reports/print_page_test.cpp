@@ -148,8 +148,9 @@ TEST(PrintCommands, PreconditionsWarnAndPrintNothing) {
         EXPECT_EQ(p.f.ui.last().text, c.warning);
     }
     p.chequePage(false);
-    // (The cheque list prints every firm's cheques when the filter has none: see below.)
     const std::pair<QAction*, const char*> chequeCases[] = {
+        {p.w.CekListaSve, "U koliko želite specifikaciju čekova, morate izabrati firmu!"},
+        {p.w.CekListaSelekt, "U koliko želite specifikaciju čekova, morate izabrati firmu!"},
         {p.w.RekapCekSelekt, "U koliko želite rekapitulaciju po jedinicama, morate izabrati firmu!"},
         {p.w.RekapCekSve, "U koliko želite rekapitulaciju po jedinicama, morate izabrati firmu!"},
     };
@@ -225,38 +226,6 @@ TEST(PrintCommands, ChequeListAndReceivedRecapitulation) {
     p.w.CekListaSelekt->trigger();
     const QString list = p.printed();
     EXPECT_EQ(list.count("SB"), 1) << list.toStdString();
-}
-
-TEST(PrintCommands, TheChequeListOfEveryFirmWhenTheFilterHasNone) {
-    Page p;
-    const int second = seedFirm(p.f.db(), "Druga d.o.o.", "160-9-99");
-    const int unitC = seedUnit(p.f.db(), second, "Radnja C", "C");
-    for (int i = 0; i < 130; ++i)
-        p.cheque(100 + i, i % 2 ? p.unitA : p.unitB);
-    for (int i = 0; i < 70; ++i)
-        seedCheque(p.f.db(), {.idFirme = second, .idRadnje = unitC, .idBanke = p.bank, .iznos = 10, .prijem = p.day,
-                              .dospece = p.day, .serBr = QStringLiteral("DR%1").arg(i)});
-    p.chequePage(false);
-    ASSERT_EQ(p.w.ListaCekoviModel->rowCount(), 200);
-
-    p.answerPreview(true);
-    p.f.ui.clear();
-    p.w.CekListaSve->trigger();
-    EXPECT_TRUE(p.f.ui.ofKind("warning").empty());
-    EXPECT_EQ(p.w.selectedChequeIds().size(), 200u);
-    ASSERT_EQ(p.pdf.jobCount(), 1);
-    const QString text = p.printed();
-    EXPECT_TRUE(text.contains("LISTA UNETIH ČEKOVA"));
-    EXPECT_FALSE(text.contains("Prva d.o.o.")); // no firm in the heading
-    EXPECT_FALSE(text.contains("Tekući račun"));
-    EXPECT_EQ(text.count("SB"), 130);
-    EXPECT_EQ(text.count("DR"), 70);
-    EXPECT_TRUE(text.contains("Ukupno čekova: 200"));
-    const int pages = p.pages.section('-', 1).toInt();
-    EXPECT_EQ(pdfPages(text), pages);
-    EXPECT_TRUE(text.contains(QStringLiteral("Strana %1 od %1").arg(pages)));
-    // The header of the table on every page.
-    EXPECT_EQ(text.count("Serijski broj"), pages);
 }
 
 TEST(PrintCommands, AMissingTemplateIsNamedAndNothingIsPrinted) {
