@@ -4,7 +4,12 @@
 #include "platform/options.h"
 #include "reports/rawprinter.h"
 
+#include "support/hosttools.h"
+
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include <iconv.h>
@@ -193,4 +198,42 @@ TEST(EscpNalog, EveryOrderItsCopiesBeforeTheNext) {
         reports::printNalozi(none, orders, copies, kSrLatn);
         EXPECT_TRUE(none.jobs.empty());
     }
+}
+
+// The orders through the system's own printing into a queue without a driver, as the program
+// prints them: CUPS on Linux, the Windows spooler (under Wine, which hands its jobs to CUPS) on
+// Windows. Each job must reach the printer as the bytes above, on both. The queue and the folder
+// its device writes the jobs to come from scripts/private-cups.sh; without it the test is skipped.
+TEST(EscpQueue, TheJobsReachTheSystemPrinterByteForByte) {
+    const QString queue = qEnvironmentVariable("KVARTON_RAW_QUEUE");
+    const QString jobsDir = testing_support::fromHostPath(qEnvironmentVariable("KVARTON_RAW_JOBS"));
+    if (queue.isEmpty() || jobsDir.isEmpty())
+        GTEST_SKIP() << "no private print queue (run through scripts/private-cups.sh)";
+    std::vector<TNalogVirman> orders{order(3, 5), secondOrder(3, 5)};
+    for (TNalogVirman& n : orders)
+        n.printer = queue;
+    reports::SystemRawPrinter printer;
+    reports::printNalozi(printer, orders, 2, kSrLatn);
+
+    const std::vector<QByteArray> expected = reports::nalogJobs(orders, 2, kSrLatn);
+    ASSERT_EQ(expected.size(), 4u);
+    QDir dir(jobsDir);
+    QElapsedTimer waited;
+    waited.start();
+    while (dir.entryList({QStringLiteral("job-???")}, QDir::Files).size() < 4 && waited.elapsed() < 30000)
+        QThread::msleep(50);
+    const QStringList names = dir.entryList({QStringLiteral("job-???")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(names.size(), 4) << names.join(' ').toStdString();
+    QByteArray firstCopies;
+    for (int i = 0; i < 4; ++i) {
+        QFile job(dir.filePath(names[i]));
+        ASSERT_TRUE(job.open(QIODevice::ReadOnly)) << names[i].toStdString();
+        const QByteArray bytes = job.readAll();
+        EXPECT_EQ(bytes, expected[static_cast<size_t>(i)]) << names[i].toStdString();
+        if (i % 2 == 0)
+            firstCopies += bytes;
+    }
+    QFile ref(QStringLiteral(QT_TESTCASE_SOURCEDIR "/data/nalozi-L3-R5.prn"));
+    ASSERT_TRUE(ref.open(QIODevice::ReadOnly));
+    EXPECT_EQ(firstCopies, ref.readAll()); // the same reference bytes on both systems
 }

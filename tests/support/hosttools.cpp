@@ -38,6 +38,11 @@ QString hostPath(const QString& path) {
     return result;
 }
 
+QString fromHostPath(const QString& unixPath) {
+    // Wine shows the Linux file system as drive Z:.
+    return unixPath.startsWith('/') ? QStringLiteral("Z:") + unixPath : unixPath;
+}
+
 // Wine starts a Linux program without a Windows process to wait on or pipes to read: the tool
 // runs under /bin/sh, which writes its output and, last, its exit code to files that are polled.
 ToolRun runHostTool(const QString& name, const QStringList& args) {
@@ -74,6 +79,7 @@ ToolRun runHostTool(const QString& name, const QStringList& args) {
 #else
 
 QString hostPath(const QString& path) { return path; }
+QString fromHostPath(const QString& unixPath) { return unixPath; }
 
 ToolRun runHostTool(const QString& name, const QStringList& args) {
     ToolRun r;

@@ -15,8 +15,9 @@ struct ToolRun {
 };
 ToolRun runHostTool(const QString& name, const QStringList& args);
 
-// A file name as the host's tools see it.
+// A file name as the host's tools see it, and a host's file name as the program sees it.
 QString hostPath(const QString& path);
+QString fromHostPath(const QString& unixPath);
 
 // The text of a PDF file (pdftotext -layout), pages ending in form feeds; empty when it fails.
 QString pdfToText(const QString& path);
