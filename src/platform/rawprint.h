@@ -10,4 +10,7 @@ namespace platform {
 // message when the printer does not take the job.
 void printRawJob(const QString& printer, const QString& title, const QByteArray& data);
 
+// The error of a job the printer did not take, with the system's reason.
+[[noreturn]] void printerRefused(const QString& printer, const QString& reason);
+
 } // namespace platform

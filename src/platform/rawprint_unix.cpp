@@ -7,11 +7,6 @@ namespace platform {
 
 namespace {
 
-[[noreturn]] void refused(const QString& printer, const QString& reason) {
-    throw std::runtime_error(
-        QStringLiteral("Štampač „%1“ nije prihvatio nalog: %2").arg(printer, reason).toStdString());
-}
-
 QString lastCupsError() {
     const char* text = cupsLastErrorString();
     return text && *text ? QString::fromUtf8(text) : QStringLiteral("nepoznata greška");
@@ -28,7 +23,7 @@ void printRawJob(const QString& printer, const QString& title, const QByteArray&
     const QByteArray name = printer.toUtf8(), jobTitle = title.toUtf8();
     const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name.constData(), jobTitle.constData(), 0, nullptr);
     if (job == 0)
-        refused(printer, lastCupsError());
+        printerRefused(printer, lastCupsError());
 
     http_status_t status =
         cupsStartDocument(CUPS_HTTP_DEFAULT, name.constData(), job, jobTitle.constData(), CUPS_FORMAT_RAW, 1);
@@ -38,12 +33,12 @@ void printRawJob(const QString& printer, const QString& title, const QByteArray&
         const QString reason = lastCupsError();
         cupsFinishDocument(CUPS_HTTP_DEFAULT, name.constData());
         cupsCancelJob2(CUPS_HTTP_DEFAULT, name.constData(), job, 0);
-        refused(printer, reason);
+        printerRefused(printer, reason);
     }
     if (cupsFinishDocument(CUPS_HTTP_DEFAULT, name.constData()) > IPP_STATUS_OK_CONFLICTING) {
         const QString reason = lastCupsError();
         cupsCancelJob2(CUPS_HTTP_DEFAULT, name.constData(), job, 0);
-        refused(printer, reason);
+        printerRefused(printer, reason);
     }
 }
 

@@ -10,11 +10,6 @@ namespace platform {
 
 namespace {
 
-[[noreturn]] void refused(const QString& printer, const QString& reason) {
-    throw std::runtime_error(
-        QStringLiteral("Štampač „%1“ nije prihvatio nalog: %2").arg(printer, reason).toStdString());
-}
-
 // The system's text for the last error of this thread, or its number.
 QString lastError() {
     const DWORD code = GetLastError();
@@ -34,7 +29,7 @@ public:
     explicit PrinterHandle(const QString& printer) {
         std::wstring name = printer.toStdWString();
         if (!OpenPrinterW(name.data(), &h_, nullptr))
-            refused(printer, lastError());
+            printerRefused(printer, lastError());
     }
     ~PrinterHandle() { ClosePrinter(h_); }
     PrinterHandle(const PrinterHandle&) = delete;
@@ -56,7 +51,7 @@ void printRawJob(const QString& printer, const QString& title, const QByteArray&
     doc.pOutputFile = nullptr;
     doc.pDatatype = datatype;
     if (StartDocPrinterW(h.get(), 1, reinterpret_cast<LPBYTE>(&doc)) == 0)
-        refused(printer, lastError());
+        printerRefused(printer, lastError());
     bool ok = StartPagePrinter(h.get()) != 0;
     qsizetype done = 0;
     while (ok && done < data.size()) {
@@ -70,10 +65,10 @@ void printRawJob(const QString& printer, const QString& title, const QByteArray&
     if (!ok) {
         const QString reason = lastError();
         EndDocPrinter(h.get());
-        refused(printer, reason);
+        printerRefused(printer, reason);
     }
     if (EndDocPrinter(h.get()) == 0)
-        refused(printer, lastError());
+        printerRefused(printer, lastError());
 }
 
 } // namespace platform
