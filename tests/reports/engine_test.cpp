@@ -14,16 +14,9 @@
 
 using reports::PreparedReport;
 using Data = kainjow::mustache::data;
+using testing_support::pdfPageTexts;
 
 namespace {
-
-// The text of a PDF file, pages separated by form feeds.
-QStringList pdfPages(const QString& path) {
-    QStringList pages = testing_support::pdfToText(path).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
 
 int pdfPageCount(const QString& path) {
     const QString info = QString::fromUtf8(
@@ -79,7 +72,7 @@ TEST(Engine, RenderEscapesEveryValue) {
     const PreparedReport r = PreparedReport::prepare(html);
     reports::PdfReportPrinter pdf(dir.filePath("out.pdf"));
     pdf.print(r, QString(), {1}, 1);
-    EXPECT_TRUE(pdfPages(pdf.lastFile()).value(0).contains(QStringLiteral("<b>A&B</b> \"Čačak\" 'x'")));
+    EXPECT_TRUE(pdfPageTexts(pdf.lastFile()).value(0).contains(QStringLiteral("<b>A&B</b> \"Čačak\" 'x'")));
 }
 
 TEST(Engine, TemplateErrorsNameTheFile) {
@@ -118,7 +111,7 @@ TEST(Engine, LongTableRepeatsItsHeaderAndNumbersThePages) {
     EXPECT_EQ(pdf.lastFile(), dir.filePath("1.pdf"));
     EXPECT_EQ(pdf.lastPrinterName(), QStringLiteral("Laser"));
     EXPECT_EQ(pdfPageCount(pdf.lastFile()), 3);
-    const QStringList pages = pdfPages(pdf.lastFile());
+    const QStringList pages = pdfPageTexts(pdf.lastFile());
     ASSERT_EQ(pages.size(), 3);
     // Every row printed exactly once, in order, and the header on every page.
     QString all = pages.join(QLatin1Char('\n'));
@@ -155,7 +148,7 @@ TEST(Engine, SlicedTableFillsEveryPageButTheLast) {
         QTemporaryDir dir;
         reports::PdfReportPrinter pdf(dir.filePath("lista.pdf"));
         pdf.print(r, QString(), {1, 7, r.pageCount()}, 1);
-        const QStringList pages = pdfPages(pdf.lastFile());
+        const QStringList pages = pdfPageTexts(pdf.lastFile());
         ASSERT_EQ(pages.size(), 3);
         EXPECT_TRUE(pages[1].contains(QStringLiteral("Strana 7 od %1").arg(r.pageCount())));
         EXPECT_TRUE(pages[1].contains(QRegularExpression(QStringLiteral("Broj\\s+Tekst"))));
@@ -164,7 +157,7 @@ TEST(Engine, SlicedTableFillsEveryPageButTheLast) {
         // Every row once and in order, the pages full.
         reports::PdfReportPrinter all(dir.filePath("sve.pdf"));
         all.print(r, QString(), *reports::parsePageRange(QStringLiteral("1-%1").arg(r.pageCount()), r.pageCount()), 1);
-        const QStringList every = pdfPages(all.lastFile());
+        const QStringList every = pdfPageTexts(all.lastFile());
         ASSERT_EQ(every.size(), r.pageCount());
         int expected = 1;
         for (int p = 0; p < every.size(); ++p) {
@@ -220,7 +213,7 @@ TEST(Engine, PagesOfAlikeRowsLaidOutWhenPaintedAreThePagesLaidOutAtOnce) {
         std::iota(all.begin(), all.end(), 1);
         reports::PdfReportPrinter::writePdf(lazy, dir.filePath("lazy.pdf"), all, 1);
         reports::PdfReportPrinter::writePdf(now, dir.filePath("now.pdf"), all, 1);
-        const QStringList a = pdfPages(dir.filePath("lazy.pdf")), b = pdfPages(dir.filePath("now.pdf"));
+        const QStringList a = pdfPageTexts(dir.filePath("lazy.pdf")), b = pdfPageTexts(dir.filePath("now.pdf"));
         ASSERT_EQ(a.size(), lazy.pageCount());
         ASSERT_EQ(b.size(), now.pageCount());
         for (int p = 0; p < a.size(); ++p)
@@ -259,7 +252,7 @@ TEST(Engine, PageBreakClassBetweenLongTables) {
     for (int i = 1; i <= r.pageCount(); ++i)
         all.push_back(i);
     pdf.print(r, QString(), all, 1);
-    const QStringList pages = pdfPages(pdf.lastFile());
+    const QStringList pages = pdfPageTexts(pdf.lastFile());
     ASSERT_EQ(pages.size(), r.pageCount());
     ASSERT_GE(pages.size(), 3);
     for (int p = 0; p + 1 < pages.size(); ++p) {
@@ -278,13 +271,13 @@ TEST(Engine, PagesTimesCopiesAreCollated) {
     reports::PdfReportPrinter pdf(dir.path());
     pdf.print(r, QString(), {2}, 4);
     EXPECT_EQ(pdfPageCount(pdf.lastFile()), 4);
-    for (const QString& page : pdfPages(pdf.lastFile()))
+    for (const QString& page : pdfPageTexts(pdf.lastFile()))
         EXPECT_TRUE(page.contains(QStringLiteral("Strana 2 od 3")));
 
     pdf.print(r, QString(), {1, 3}, 2);
     EXPECT_EQ(pdf.jobCount(), 2);
     EXPECT_EQ(pdf.lastFile(), dir.filePath("2.pdf"));
-    const QStringList pages = pdfPages(pdf.lastFile());
+    const QStringList pages = pdfPageTexts(pdf.lastFile());
     ASSERT_EQ(pages.size(), 4);
     const char* order[] = {"Strana 1 od 3", "Strana 3 od 3", "Strana 1 od 3", "Strana 3 od 3"};
     for (int i = 0; i < 4; ++i)

@@ -13,15 +13,9 @@
 
 using reports::PreparedReport;
 using reports::RowSet;
+using testing_support::pdfPageTexts;
 
 namespace {
-
-QStringList pdfPages(const QString& path) {
-    QStringList pages = testing_support::pdfToText(path).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
 
 const char* const kHead = "<html><head><style>body { font-family: 'DejaVu Sans'; font-size: 8.5pt; }"
                           "td { padding: 1px 3px; } td.r { text-align: right; }</style></head><body>"
@@ -110,7 +104,7 @@ TEST(RowForm, AListMadeFromItsRowPrintsWhatTheListRenderedWholePrints) {
         std::iota(all.begin(), all.end(), 1);
         reports::PdfReportPrinter::writePdf(lazy, dir.filePath("lazy.pdf"), all, 1);
         reports::PdfReportPrinter::writePdf(now, dir.filePath("now.pdf"), all, 1);
-        const QStringList a = pdfPages(dir.filePath("lazy.pdf")), b = pdfPages(dir.filePath("now.pdf"));
+        const QStringList a = pdfPageTexts(dir.filePath("lazy.pdf")), b = pdfPageTexts(dir.filePath("now.pdf"));
         ASSERT_EQ(a.size(), b.size());
         for (qsizetype p = 0; p < a.size(); ++p)
             if (a[p] != b[p]) {

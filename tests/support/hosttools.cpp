@@ -99,4 +99,11 @@ QString pdfToText(const QString& path) {
         runHostTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), hostPath(path), QStringLiteral("-")}).out);
 }
 
+QStringList pdfPageTexts(const QString& path) {
+    QStringList pages = pdfToText(path).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
 } // namespace testing_support

@@ -21,5 +21,7 @@ QString fromHostPath(const QString& unixPath);
 
 // The text of a PDF file (pdftotext -layout), pages ending in form feeds; empty when it fails.
 QString pdfToText(const QString& path);
+// The same split into its pages, without the empty piece after the last form feed.
+QStringList pdfPageTexts(const QString& path);
 
 } // namespace testing_support
