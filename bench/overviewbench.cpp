@@ -98,7 +98,7 @@ void benchStartup(const store::AppDir& dir, app::Printers& printers, int runs, i
         });
         second->waitForStartupCheck();
         const double c = static_cast<double>(t.nsecsElapsed()) / 1e6;
-        second->db().change([](SQLite::Database& c) { c.exec("delete from banke where naziv='bench'"); });
+        second->db().change([](SQLite::Database& conn) { conn.exec("delete from banke where naziv='bench'"); });
         second.reset();
         PaintWatch::settle();
         if (i > 0) {

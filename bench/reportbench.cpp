@@ -174,7 +174,8 @@ void benchReports(app::TPocetna& w, BenchUi& ui, Bare& bare, int runs) {
     // "Štampa cele liste" of the menu selects the whole list and prints it.
     const int firstFirm = dialogs::comboId(w.cbFirma);
     auto& conn = w.db().conn();
-    conn.exec("create temp table bench_firme as select id, id_firme from cekovi");
+    conn.exec("create temp table bench_firme(id integer primary key, id_firme integer)");
+    conn.exec("insert into bench_firme select id, id_firme from cekovi");
     conn.exec("update cekovi set id_firme=" + std::to_string(firstFirm));
     w.RefreshChequeList();
     const int all = w.ListaCekoviModel->rowCount();
