@@ -429,6 +429,31 @@ void seedMany(store::Database& db, int n) {
 
 } // namespace
 
+// A folder named with Serbian letters (on Windows the names reach the libraries as UTF-8 and the
+// system as UTF-16), over an existing file: every format is written, and nothing else is left.
+TEST(ExportFiles, AFolderWithSerbianLettersIsWrittenInto) {
+    TempApp app;
+    store::Database db(app.dir().database());
+    seedMany(db, 3);
+    QTemporaryDir out;
+    const QString folder = out.filePath(QStringLiteral("Čekovi đače"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const Format& f : kFormats) {
+        const QString path = folder + QStringLiteral("/izvoz čekova.") + f.name;
+        {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("staro");
+        }
+        f.write(db, path, {});
+        EXPECT_GT(QFileInfo(path).size(), 100) << f.name;
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString(),
+                  std::string("izvoz čekova.") + f.name)
+            << f.name;
+        QFile::remove(path);
+    }
+}
+
 TEST(ExportFiles, AFolderThatDoesNotExistIsAnErrorAndCreatesNothing) {
     TempApp app;
     store::Database db(app.dir().database());
