@@ -50,7 +50,8 @@ void printRawJob(const QString& printer, const QString& title, const QByteArray&
     doc.pDocName = docName.data();
     doc.pOutputFile = nullptr;
     doc.pDatatype = datatype;
-    if (StartDocPrinterW(h.get(), 1, reinterpret_cast<LPBYTE>(&doc)) == 0)
+    const DWORD job = StartDocPrinterW(h.get(), 1, reinterpret_cast<LPBYTE>(&doc));
+    if (job == 0)
         printerRefused(printer, lastError());
     bool ok = StartPagePrinter(h.get()) != 0;
     qsizetype done = 0;
@@ -63,7 +64,9 @@ void printRawJob(const QString& printer, const QString& title, const QByteArray&
     if (ok)
         ok = EndPagePrinter(h.get()) != 0;
     if (!ok) {
+        // Half a payment order must not reach the paper: the job is deleted before it is closed.
         const QString reason = lastError();
+        SetJobW(h.get(), job, 0, nullptr, JOB_CONTROL_DELETE);
         EndDocPrinter(h.get());
         printerRefused(printer, reason);
     }
