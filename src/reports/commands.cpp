@@ -262,9 +262,18 @@ std::string realizedRecapSql(const std::vector<int>& specIds) {
            ")\ngroup by ID_RADNJE order by ID_RADNJE";
 }
 
+namespace {
+
+// The cheque list's statement with the condition on the ids given.
+std::string chequeListSqlOf(const std::string& idCondition) {
+    return "select *,\n(select oznaka from radnje where ID=S.ID_RADNJE) as oznaka\nfrom cekovi S where " +
+           idCondition + "\nand (d_prijema >=:dod and d_prijema<=:ddo)\norder by ID_RADNJE ASC";
+}
+
+} // namespace
+
 std::string chequeListSql(const std::vector<int>& chequeIds) {
-    return "select *,\n(select oznaka from radnje where ID=S.ID_RADNJE) as oznaka\nfrom cekovi S where id in (" +
-           idList(chequeIds) + ")\nand (d_prijema >=:dod and d_prijema<=:ddo)\norder by ID_RADNJE ASC";
+    return chequeListSqlOf("id in (" + idList(chequeIds) + ")");
 }
 
 QString receivedPeriodText(const QDate& from, const QDate& to) {
@@ -392,7 +401,23 @@ ReportValues chequeListValues(store::Database& db, std::optional<int> idFirme, c
     // every row, which takes most of the time on a list of the whole register. Its order is kept:
     // by the unit, a cheque without one first, and the cheques of a unit by id, as SQLite's sort
     // leaves them.
-    std::string sql = chequeListSql(chequeIds);
+    // The ids: where they are at least half of the ids between the lowest and the highest (a
+    // whole list, "Štampaj sve"), the rows between them are read in the table's order and the
+    // others passed over here, without SQLite making an index of the ids and looking up every
+    // row through it; otherwise the ids are bound as one JSON array, which SQLite reads faster
+    // than as many numbers written into the statement.
+    std::vector<int> wanted = chequeIds;
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    const bool range =
+        !wanted.empty() && 2 * static_cast<long long>(wanted.size()) >= static_cast<long long>(wanted.back()) - wanted.front() + 1;
+    std::vector<bool> isWanted; // by id - the lowest
+    if (range) {
+        isWanted.assign(static_cast<size_t>(wanted.back() - wanted.front() + 1), false);
+        for (const int i : wanted)
+            isWanted[static_cast<size_t>(i - wanted.front())] = true;
+    }
+    std::string sql = chequeListSqlOf(range ? "id between :lo and :hi" : "id in (select value from json_each(:ids))");
     const std::string orderBy = "\norder by ID_RADNJE ASC";
     sql.erase(sql.size() - orderBy.size());
     ReportValues v(baseData(chequeListTitle(), today));
@@ -409,6 +434,14 @@ ReportValues chequeListValues(store::Database& db, std::optional<int> idFirme, c
     sqlite3_stmt* st = statement.get();
     sqlite3_bind_double(st, sqlite3_bind_parameter_index(st, ":dod"), store::toStored(from));
     sqlite3_bind_double(st, sqlite3_bind_parameter_index(st, ":ddo"), store::toStored(to));
+    const std::string ids = range ? std::string() : "[" + idList(wanted) + "]";
+    if (range) {
+        sqlite3_bind_int(st, sqlite3_bind_parameter_index(st, ":lo"), wanted.front());
+        sqlite3_bind_int(st, sqlite3_bind_parameter_index(st, ":hi"), wanted.back());
+    } else {
+        sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, ":ids"), ids.data(), static_cast<int>(ids.size()),
+                          SQLITE_STATIC);
+    }
     std::vector<std::string> columns; // those the template prints
     std::vector<ColumnKind> kinds;     // of every column of the statement
     int iznos = -1, unit = -1, id = -1;
@@ -446,6 +479,8 @@ ReportValues chequeListValues(store::Database& db, std::optional<int> idFirme, c
             break;
         if (rc != SQLITE_ROW)
             throw SQLite::Exception(conn, rc);
+        if (range && !isWanted[static_cast<size_t>(sqlite3_column_int64(st, id) - wanted.front())])
+            continue;
         for (size_t i = 0; i < kinds.size(); ++i) {
             if (kinds[i] != ColumnKind::Unused) {
                 appendValue(rows->text(), st, static_cast<int>(i), kinds[i], amount);

@@ -235,14 +235,38 @@ TEST(ReportData, TheChequeListKeepsTheStatementsRowsAndOrder) {
         c.exec("update cekovi set id_radnje=NULL where id=" + std::to_string(ids[11])); // no unit at all
     });
 
-    std::vector<std::string> expected;
-    {
-        auto st = r.db.query(reports::chequeListSql(chosen));
+    auto statementIds = [&](const std::vector<int>& choice) {
+        std::vector<std::string> out;
+        auto st = r.db.query(reports::chequeListSql(choice));
         store::bindDate(st, ":dod", kOd);
         store::bindDate(st, ":ddo", kDo);
         while (st.executeStep())
-            expected.push_back(st.getColumn("id").getString());
+            out.push_back(st.getColumn("id").getString());
+        return out;
+    };
+    auto listedIds = [&](const std::vector<int>& choice) {
+        const reports::ReportValues v = reports::chequeListValues(r.db, std::nullopt, choice, kOd, kDo, kToday);
+        const auto& columns = v.list->columns();
+        const auto id = std::find(columns.begin(), columns.end(), "id") - columns.begin();
+        std::vector<std::string> out;
+        for (int i = 0; i < v.list->rowCount(); ++i)
+            out.push_back(std::string(v.list->value(i, static_cast<int>(id))));
+        return out;
+    };
+    // The list's rows are read one way for a choice of most ids of a span (a whole list) and
+    // another way for a few scattered ones; both as the statement has them. (A choice twice, in
+    // the list's order, and an id of no cheque change nothing.)
+    std::vector<int> scattered;
+    for (size_t i = 0; i < ids.size(); i += 7)
+        scattered.push_back(ids[i]);
+    std::vector<int> twice = chosen;
+    twice.insert(twice.end(), chosen.begin(), chosen.begin() + 10);
+    twice.push_back(ids.back() + 1);
+    for (const auto& choice : {chosen, scattered, twice, std::vector<int>{ids[3]}, std::vector<int>{}}) {
+        SCOPED_TRACE(choice.size());
+        EXPECT_EQ(listedIds(choice), statementIds(choice));
     }
+    const std::vector<std::string> expected = statementIds(chosen);
     ASSERT_EQ(expected.size(), 39u);
     const reports::ReportValues v =
         reports::chequeListValues(r.db, std::nullopt, chosen, kOd, kDo, kToday, std::set<std::string>{"ser_br", "rb"});
