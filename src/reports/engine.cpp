@@ -760,7 +760,9 @@ std::vector<bool> Slicer::surelyFitting(const RowMeasure& m) const {
     if (!m_form.rows || !m_form.measurable || m_form.shape != m.shape || m_form.cells.size() != m.widths.size())
         return sure;
     // The widest the cell's text can be: its text around the values, and each value as long as
-    // the longest of its column, every character as wide as the widest the column holds.
+    // the longest of its column, every character as wide as the widest the column holds; or, when
+    // less, with as many digits as a value of the column holds at most, each as wide as the
+    // widest digit, and as many other characters, each as wide as the widest other one.
     for (size_t c = 0; c < m_form.cells.size(); ++c) {
         const RowForm::Cell& cell = m_form.cells[c];
         Advances& adv = advances(m.fonts[c]);
@@ -777,11 +779,16 @@ std::vector<bool> Slicer::surelyFitting(const RowMeasure& m) const {
         for (const int column : cell.columns) {
             const RowSet::ColumnBytes& b = m_form.rows->bytesOf(column);
             known &= b.bytes[2] == 0 && b.bytes[3] == 0; // (ASCII only)
-            double widestChar = 0;
+            double widestDigit = 0, widestOther = 0;
             for (char32_t ch = 0; ch < 0x80 && known; ++ch)
-                if (b.bytes[ch >> 6] & (std::uint64_t(1) << (ch & 63)))
-                    widestChar = std::max(widestChar, advance(ch));
-            widest += static_cast<double>(b.longest) * widestChar;
+                if (b.bytes[ch >> 6] & (std::uint64_t(1) << (ch & 63))) {
+                    double& w = ch >= u'0' && ch <= u'9' ? widestDigit : widestOther;
+                    w = std::max(w, advance(ch));
+                }
+            const double widestChar = std::max(widestDigit, widestOther);
+            widest += std::min(static_cast<double>(b.longest) * widestChar,
+                               static_cast<double>(b.mostDigits) * widestDigit +
+                                   static_cast<double>(b.mostOthers) * widestOther);
         }
         sure[c] = known && widest <= m.widths[c] - 5;
     }

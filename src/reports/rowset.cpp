@@ -19,10 +19,17 @@ void RowSet::endValue() {
     const size_t from = m_ends.empty() ? 0 : m_ends.back();
     ColumnBytes& b = m_bytes[m_ends.size() % m_stored];
     b.longest = std::max(b.longest, m_text.size() - from);
+    size_t digits = 0, others = 0;
     for (size_t i = from; i < m_text.size(); ++i) {
         const auto c = static_cast<unsigned char>(m_text[i]);
         b.bytes[c >> 6] |= std::uint64_t(1) << (c & 63);
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if ((c & 0xc0) != 0x80) // (not a continuation byte of UTF-8: a character begins)
+            ++others;
     }
+    b.mostDigits = std::max(b.mostDigits, digits);
+    b.mostOthers = std::max(b.mostOthers, others);
     m_ends.push_back(static_cast<std::uint32_t>(m_text.size()));
 }
 
@@ -49,6 +56,7 @@ void RowSet::orderAndNumber(std::vector<int> order, const std::string& name) {
         m_numberEnds.push_back(static_cast<std::uint32_t>(m_numbers.size()));
         b.longest = std::max(b.longest, n.size());
     }
+    b.mostDigits = b.longest;
     for (unsigned char c = '0'; c <= '9' && !m_order.empty(); ++c)
         b.bytes[c >> 6] |= std::uint64_t(1) << (c & 63);
     m_bytes.push_back(b);

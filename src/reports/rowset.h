@@ -37,12 +37,14 @@ public:
     // The rows as the template's list of objects.
     Data toList() const;
 
-    // What a column's values are made of: the longest in bytes, and every byte that occurs in
-    // any of them (a bit each). Lets the engine see at once that no value of a column can be too
-    // wide for its cell.
+    // What a column's values are made of: the longest in bytes, every byte that occurs in any
+    // of them (a bit each), and the most digits and the most other characters one value holds.
+    // Lets the engine see at once that no value of a column can be too wide for its cell.
     struct ColumnBytes {
         size_t longest = 0;
         std::uint64_t bytes[4] = {0, 0, 0, 0};
+        size_t mostDigits = 0; // ASCII digits
+        size_t mostOthers = 0; // characters other than ASCII digits
     };
     const ColumnBytes& bytesOf(int column) const { return m_bytes[static_cast<size_t>(column)]; }
 

@@ -150,5 +150,9 @@ TEST(RowForm, ARowSetOrdersAndNumbersItsRowsAndKnowsItsColumnsBytes) {
     const RowSet::ColumnBytes& b = set.bytesOf(1);
     EXPECT_EQ(b.longest, 3u); // "čx": three bytes
     EXPECT_TRUE(has(b, '&') && has(b, 'x') && has(b, 0xc4));
+    // The most digits and the most other characters of one value ("č" is one character).
+    EXPECT_EQ(std::pair(a.mostDigits, a.mostOthers), std::pair(size_t{2}, size_t{0}));
+    EXPECT_EQ(std::pair(b.mostDigits, b.mostOthers), std::pair(size_t{0}, size_t{3}));
+    EXPECT_EQ(set.bytesOf(2).mostDigits, 1u);
     EXPECT_THROW(set.orderAndNumber({0, 1}, "rb"), std::logic_error);
 }
