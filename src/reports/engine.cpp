@@ -502,11 +502,20 @@ private:
     RowText rowText(int token) const;
     void appendToken(QString& html, int token) const;
     bool fits(const RowText& row, const RowMeasure& m) const;
+    // What the list's columns allow to be known of the row form's cells before any row.
+    struct SureCells {
+        std::vector<bool> always; // no row of the list can make the cell too wide
+        // Else, where the column's characters are known: the cell's own text as wide as it can
+        // be, and for each of its values the widest character of the value's column; a row whose
+        // values are short enough for that fits.
+        std::vector<double> own;
+        std::vector<std::vector<double>> perChar; // empty: not known
+        std::vector<double> limit;
+    };
     // fits(rowText(token), m), for a row made from the row form without making it; the cells
-    // `sure` marks are taken to fit.
-    bool fitsToken(int token, const RowMeasure& m, const std::vector<bool>* sure = nullptr) const;
-    // The cells of the row form that no row of the list can make too wide.
-    std::vector<bool> surelyFitting(const RowMeasure& m) const;
+    // `sure` tells fit are taken to fit.
+    bool fitsToken(int token, const RowMeasure& m, const SureCells* sure = nullptr) const;
+    SureCells surelyFitting(const RowMeasure& m) const;
     Advances& advances(const QFont& font) const;
     void readForm();
     std::optional<RowMeasure> measure(const QTextDocument& doc, int next, int end) const;
@@ -755,8 +764,12 @@ Slicer::Advances& Slicer::advances(const QFont& font) const {
     return *m_advances.back();
 }
 
-std::vector<bool> Slicer::surelyFitting(const RowMeasure& m) const {
-    std::vector<bool> sure(m_form.cells.size(), false);
+Slicer::SureCells Slicer::surelyFitting(const RowMeasure& m) const {
+    SureCells sure;
+    sure.always.assign(m_form.cells.size(), false);
+    sure.own.assign(m_form.cells.size(), 0);
+    sure.perChar.resize(m_form.cells.size());
+    sure.limit.assign(m_form.cells.size(), 0);
     if (!m_form.rows || !m_form.measurable || m_form.shape != m.shape || m_form.cells.size() != m.widths.size())
         return sure;
     // The widest the cell's text can be: its text around the values, and each value as long as
@@ -776,6 +789,8 @@ std::vector<bool> Slicer::surelyFitting(const RowMeasure& m) const {
         for (const QString& piece : cell.pieces)
             for (const QChar ch : piece)
                 widest += advance(ch.unicode());
+        const double own = widest;
+        std::vector<double> perChar;
         for (const int column : cell.columns) {
             const RowSet::ColumnBytes& b = m_form.rows->bytesOf(column);
             known &= b.bytes[2] == 0 && b.bytes[3] == 0; // (ASCII only)
@@ -786,16 +801,22 @@ std::vector<bool> Slicer::surelyFitting(const RowMeasure& m) const {
                     w = std::max(w, advance(ch));
                 }
             const double widestChar = std::max(widestDigit, widestOther);
+            perChar.push_back(widestChar);
             widest += std::min(static_cast<double>(b.longest) * widestChar,
                                static_cast<double>(b.mostDigits) * widestDigit +
                                    static_cast<double>(b.mostOthers) * widestOther);
         }
-        sure[c] = known && widest <= m.widths[c] - 5;
+        sure.limit[c] = m.widths[c] - 5;
+        sure.always[c] = known && widest <= sure.limit[c];
+        if (known) {
+            sure.own[c] = own;
+            sure.perChar[c] = std::move(perChar);
+        }
     }
     return sure;
 }
 
-bool Slicer::fitsToken(int token, const RowMeasure& m, const std::vector<bool>* sure) const {
+bool Slicer::fitsToken(int token, const RowMeasure& m, const SureCells* sure) const {
     const Token& t = m_body.tokens[static_cast<size_t>(token)];
     if (t.row < 0 || !m_form.measurable)
         return fits(rowText(token), m);
@@ -804,9 +825,20 @@ bool Slicer::fitsToken(int token, const RowMeasure& m, const std::vector<bool>* 
     // The width of each cell's text as the sum of its characters' advances, blanks collapsed as
     // the reader collapses them; one close to the cell's width is measured exactly.
     for (size_t c = 0; c < m_form.cells.size(); ++c) {
-        if (sure && (*sure)[c])
-            continue;
         const RowForm::Cell& cell = m_form.cells[c];
+        if (sure) {
+            if (sure->always[c])
+                continue;
+            // Short values: every character as wide as the widest of its column.
+            if (const std::vector<double>& perChar = sure->perChar[c];
+                !perChar.empty() && perChar.size() == cell.columns.size()) {
+                double widest = sure->own[c];
+                for (size_t k = 0; k < perChar.size(); ++k)
+                    widest += static_cast<double>(m_form.rows->value(t.row, cell.columns[k]).size()) * perChar[k];
+                if (widest <= sure->limit[c])
+                    continue;
+            }
+        }
         Advances& adv = advances(m.fonts[c]);
         // The characters as the reader shows them (blanks collapsed), into a small buffer.
         char32_t chars[64];
@@ -983,19 +1015,27 @@ void Slicer::skipAlikePages(Cursor& at, const RowMeasure& m, std::vector<Slice>&
     // The table's last page, and what follows it, are laid out as ever.
     const int limit = tableEnd - (m.rows + 1);
     int q = p;
-    const std::vector<bool> sure = surelyFitting(m);
+    const SureCells sure = surelyFitting(m);
     while (q < limit && q - p < std::numeric_limits<int>::max() / 2 && fitsToken(q, m, &sure))
         ++q;
     // The pieces are the slices step() would lay out from here: kPagesPerSlice full pages each
     // (its batch after a slice of alike rows), laid out with the row that follows them, which
     // step() lays out on the page it drops. So every row of a piece and the row after it must be
     // alike, and the slicing goes on where step() would have it go on: the pages are those
-    // step() makes, to the width of a column.
+    // step() makes, to the width of a column. Where every row to the table's end is alike, no
+    // slice can lay its rows out otherwise, wherever it begins: then the last piece holds the
+    // pages that are left, fewer than kPagesPerSlice, and step() lays out only the table's last
+    // page or two, however many pages come before them. (A row that is not alike widens its
+    // column in the slice that holds it, so the rows with it must be the ones step() puts there.)
     int pages = q - p - 1 >= 0 ? (q - p - 1) / m.rows : 0;
-    pages -= pages % kPagesPerSlice;
+    bool alikeToTheEnd = q == limit;
+    for (int r = limit; alikeToTheEnd && r < tableEnd; ++r)
+        alikeToTheEnd = fitsToken(r, m, &sure);
+    if (!alikeToTheEnd)
+        pages -= pages % kPagesPerSlice;
     for (int k = 0; k < pages; k += kPagesPerSlice) {
         Slice s;
-        s.pages = kPagesPerSlice;
+        s.pages = std::min(kPagesPerSlice, pages - k);
         s.from = p + k * m.rows;
         s.to = s.from + s.pages * m.rows + 1;
         out.push_back(std::move(s));
