@@ -262,18 +262,9 @@ std::string realizedRecapSql(const std::vector<int>& specIds) {
            ")\ngroup by ID_RADNJE order by ID_RADNJE";
 }
 
-namespace {
-
-// The cheque list's statement with the condition on the ids given.
-std::string chequeListSqlOf(const std::string& idCondition) {
-    return "select *,\n(select oznaka from radnje where ID=S.ID_RADNJE) as oznaka\nfrom cekovi S where " +
-           idCondition + "\nand (d_prijema >=:dod and d_prijema<=:ddo)\norder by ID_RADNJE ASC";
-}
-
-} // namespace
-
 std::string chequeListSql(const std::vector<int>& chequeIds) {
-    return chequeListSqlOf("id in (" + idList(chequeIds) + ")");
+    return "select *,\n(select oznaka from radnje where ID=S.ID_RADNJE) as oznaka\nfrom cekovi S where id in (" +
+           idList(chequeIds) + ")\nand (d_prijema >=:dod and d_prijema<=:ddo)\norder by ID_RADNJE ASC";
 }
 
 QString receivedPeriodText(const QDate& from, const QDate& to) {
@@ -417,9 +408,12 @@ ReportValues chequeListValues(store::Database& db, std::optional<int> idFirme, c
         for (const int i : wanted)
             isWanted[static_cast<size_t>(i - wanted.front())] = true;
     }
-    std::string sql = chequeListSqlOf(range ? "id between :lo and :hi" : "id in (select value from json_each(:ids))");
-    const std::string orderBy = "\norder by ID_RADNJE ASC";
-    sql.erase(sql.size() - orderBy.size());
+    // The unit's mark, the statement's last column, is a subquery for every row in the statement;
+    // here the units are read once and each row's mark looked up among them, which halves the
+    // reading of a long list.
+    const std::string sql = "select * from cekovi S where " +
+                            std::string(range ? "id between :lo and :hi" : "id in (select value from json_each(:ids))") +
+                            "\nand (d_prijema >=:dod and d_prijema<=:ddo)";
     ReportValues v(baseData(chequeListTitle(), today));
     v.data.set("frDBDataSet1", idFirme ? firmList(db, *idFirme) : Data(Data::type::list));
     v.data.set("Memo7", utf8(receivedPeriodText(from, to)));
@@ -427,10 +421,14 @@ ReportValues chequeListValues(store::Database& db, std::optional<int> idFirme, c
     // written out, read straight through the C library: a list of all the register's cheques is
     // read in a fraction of the time.
     sqlite3* conn = db.conn().getHandle();
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(conn, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr) != SQLITE_OK)
-        throw SQLite::Exception(conn, sqlite3_errcode(conn));
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, &sqlite3_finalize);
+    using RawStatement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
+    auto prepare = [&](const std::string& text) {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(conn, text.c_str(), static_cast<int>(text.size()), &raw, nullptr) != SQLITE_OK)
+            throw SQLite::Exception(conn, sqlite3_errcode(conn));
+        return RawStatement(raw, &sqlite3_finalize);
+    };
+    const RawStatement statement = prepare(sql);
     sqlite3_stmt* st = statement.get();
     sqlite3_bind_double(st, sqlite3_bind_parameter_index(st, ":dod"), store::toStored(from));
     sqlite3_bind_double(st, sqlite3_bind_parameter_index(st, ":ddo"), store::toStored(to));
@@ -458,11 +456,25 @@ ReportValues chequeListValues(store::Database& db, std::optional<int> idFirme, c
         else if (name == "id")
             id = i;
     }
+    const bool printMark = !used || used->count("oznaka");
+    if (printMark)
+        columns.emplace_back("oznaka");
     const bool nonePrinted = columns.empty();
     if (nonePrinted)
         columns.emplace_back("id"); // (a template that prints none of them: rows without values)
     if (iznos < 0 || unit < 0 || id < 0)
         throw SQLite::Exception("the cheque list's statement lacks a column it is ordered or summed by");
+    std::unordered_map<long long, std::optional<std::string>> marks; // by the unit's id
+    if (printMark) {
+        SQLite::Statement u = db.query("select ID, oznaka from radnje");
+        while (u.executeStep()) {
+            const SQLite::Column m = u.getColumn(1);
+            marks.emplace(u.getColumn(0).getInt64(),
+                          m.isNull() ? std::nullopt : std::optional<std::string>(m.getString()));
+        }
+    }
+    // A unit stored as other than a whole number is compared as the statement compares it.
+    const RawStatement markOf = prepare("select oznaka from radnje where ID=?");
     auto rows = std::make_shared<RowSet>(columns);
     struct Key {
         long long unit;
@@ -486,6 +498,26 @@ ReportValues chequeListValues(store::Database& db, std::optional<int> idFirme, c
                 appendValue(rows->text(), st, static_cast<int>(i), kinds[i], amount);
                 rows->endValue();
             }
+        }
+        if (printMark) {
+            const int type = sqlite3_column_type(st, unit);
+            if (type == SQLITE_INTEGER) {
+                const auto it = marks.find(sqlite3_column_int64(st, unit));
+                if (it != marks.end() && it->second)
+                    rows->text() += *it->second;
+            } else if (type != SQLITE_NULL) {
+                sqlite3_stmt* m = markOf.get();
+                sqlite3_reset(m);
+                sqlite3_bind_value(m, 1, sqlite3_column_value(st, unit));
+                const int found = sqlite3_step(m);
+                if (found == SQLITE_ROW) {
+                    if (const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(m, 0)))
+                        rows->text().append(t, static_cast<size_t>(sqlite3_column_bytes(m, 0)));
+                } else if (found != SQLITE_DONE) {
+                    throw SQLite::Exception(conn, found);
+                }
+            }
+            rows->endValue();
         }
         if (nonePrinted)
             rows->endValue();

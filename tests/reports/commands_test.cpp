@@ -174,14 +174,19 @@ TEST(ReportData, OrdersCarryTheFirmsFirstUnitAndTheReferenceSwitch) {
     EXPECT_EQ(str(list(d, "frDBDataSetNalog").at(0), "sifra"), "283");
 }
 
-TEST(ReportData, ALongChequeListPrintsTheSameWhetherItsPagesAreLaidOutAtOnceOrWhenPainted) {
+namespace {
+
+// The cheque list of `count` cheques of the firm, laid out both ways: the same pages, the same
+// text on each. longUnitAt: the cheque whose unit has a name too long for its cell (0: none).
+// Returns how many of its pages were laid out before the first was painted.
+int expectTheSamePagesEitherWay(int count, int longUnitAt) {
     Register r;
-    // 1,200 cheques of the firm, one with a name of its unit that is too long for its cell.
     r.db.change([&](SQLite::Database& c) {
-        c.exec("with recursive n(i) as (select 1 union all select i+1 from n where i<1200) insert into cekovi "
-               "(id_firme,id_radnje,id_banke,iznos,d_prijema,d_dospeca,ser_br,br_rn,realizovano) select " +
-               std::to_string(r.firm) + ",case when i=700 then " + std::to_string(r.unitB) + " else " +
-               std::to_string(r.unitA) + " end," + std::to_string(r.bank) +
+        c.exec("with recursive n(i) as (select 1 union all select i+1 from n where i<" + std::to_string(count) +
+               ") insert into cekovi (id_firme,id_radnje,id_banke,iznos,d_prijema,d_dospeca,ser_br,br_rn,"
+               "realizovano) select " +
+               std::to_string(r.firm) + ",case when i=" + std::to_string(longUnitAt) + " then " +
+               std::to_string(r.unitB) + " else " + std::to_string(r.unitA) + " end," + std::to_string(r.bank) +
                ",i*7.5,2460380.5+i%20,2460390.5+i%40,'9622932'||(10000+i),'160-0000000123456-54',i%2 from n");
         c.exec("update radnje set oznaka='" + std::string(60, 'B') + "' where id=" + std::to_string(r.unitB));
     });
@@ -196,7 +201,8 @@ TEST(ReportData, ALongChequeListPrintsTheSameWhetherItsPagesAreLaidOutAtOnceOrWh
     const reports::PreparedReport now = reports::PreparedReport::prepare(
         html, reports::defaultPageLayout(), QString(), reports::PreparedReport::Pages::AllNow);
     EXPECT_EQ(lazy.pageCount(), now.pageCount());
-    EXPECT_LE(lazy.pagesLaidOut(), lazy.pageCount() - 4); // a piece of alike pages left for later
+    const int laidOut = lazy.pagesLaidOut();
+    EXPECT_LE(laidOut, lazy.pageCount() - 4); // a piece of alike pages left for later
 
     QTemporaryDir dir;
     std::vector<int> all(static_cast<size_t>(std::max(lazy.pageCount(), now.pageCount())));
@@ -213,6 +219,23 @@ TEST(ReportData, ALongChequeListPrintsTheSameWhetherItsPagesAreLaidOutAtOnceOrWh
             ADD_FAILURE() << "page " << p + 1 << " differs:\n" << a[p].toStdString() << "\n---\n" << b[p].toStdString();
             break;
         }
+    return laidOut;
+}
+
+} // namespace
+
+TEST(ReportData, ALongChequeListPrintsTheSameWhetherItsPagesAreLaidOutAtOnceOrWhenPainted) {
+    // 1,200 cheques of the firm, one with a name of its unit that is too long for its cell.
+    expectTheSamePagesEitherWay(1200, 700);
+}
+
+TEST(ReportData, AListOfAlikeRowsToItsEndLeavesAllButItsLastPagesForLater) {
+    // Every row alike to the end: the pages after the first slice are left for later in pieces
+    // of four and a last one of fewer, whatever their count, so that as many pages are laid out
+    // at first for two lists two pages apart.
+    const int shorter = expectTheSamePagesEitherWay(1200, 0);
+    const int longer = expectTheSamePagesEitherWay(1318, 0);
+    EXPECT_LE(std::abs(longer - shorter), 1);
 }
 
 TEST(ReportData, TheChequeListKeepsTheStatementsRowsAndOrder) {
@@ -241,21 +264,24 @@ TEST(ReportData, TheChequeListKeepsTheStatementsRowsAndOrder) {
         store::bindDate(st, ":dod", kOd);
         store::bindDate(st, ":ddo", kDo);
         while (st.executeStep())
-            out.push_back(st.getColumn("id").getString());
+            out.push_back(st.getColumn("id").getString() + "|" + st.getColumn("oznaka").getString());
         return out;
     };
     auto listedIds = [&](const std::vector<int>& choice) {
         const reports::ReportValues v = reports::chequeListValues(r.db, std::nullopt, choice, kOd, kDo, kToday);
         const auto& columns = v.list->columns();
-        const auto id = std::find(columns.begin(), columns.end(), "id") - columns.begin();
+        const auto column = [&](const char* name) {
+            return static_cast<int>(std::find(columns.begin(), columns.end(), name) - columns.begin());
+        };
         std::vector<std::string> out;
         for (int i = 0; i < v.list->rowCount(); ++i)
-            out.push_back(std::string(v.list->value(i, static_cast<int>(id))));
+            out.push_back(std::string(v.list->value(i, column("id"))) + "|" +
+                          std::string(v.list->value(i, column("oznaka"))));
         return out;
     };
     // The list's rows are read one way for a choice of most ids of a span (a whole list) and
-    // another way for a few scattered ones; both as the statement has them. (A choice twice, in
-    // the list's order, and an id of no cheque change nothing.)
+    // another way for a few scattered ones; both as the statement has them, with each unit's
+    // mark. (A choice twice, in the list's order, and an id of no cheque change nothing.)
     std::vector<int> scattered;
     for (size_t i = 0; i < ids.size(); i += 7)
         scattered.push_back(ids[i]);
@@ -287,16 +313,24 @@ TEST(ReportData, TheChequeListKeepsTheStatementsRowsAndOrder) {
     }
     // Every column when the template's names are not given, in the statement's order.
     const reports::ReportValues all = reports::chequeListValues(r.db, std::nullopt, chosen, kOd, kDo, kToday);
-    const auto& allColumns = all.list->columns();
-    const int id = static_cast<int>(std::find(allColumns.begin(), allColumns.end(), "id") - allColumns.begin());
-    ASSERT_LT(id, all.list->columnCount());
-    std::vector<std::string> got;
-    for (int i = 0; i < all.list->rowCount(); ++i)
-        got.push_back(std::string(all.list->value(i, id)));
-    EXPECT_EQ(got, expected);
+    std::vector<std::string> names;
+    {
+        auto st = r.db.query(reports::chequeListSql(chosen));
+        for (int i = 0; i < st.getColumnCount(); ++i)
+            names.push_back(st.getColumnName(i));
+    }
+    names.push_back("rb");
+    EXPECT_EQ(all.list->columns(), names);
     EXPECT_EQ(str(all.data, "ukupno_kol"), "39");
     EXPECT_TRUE(list(all.data, "frDBDataSet1").empty()); // every firm: no firm in the heading
     const reports::Data d = reports::chequeListData(r.db, r.firm, chosen, kOd, kDo, kToday);
     EXPECT_EQ(list(d, "frDBDataSet2").size(), 39u);
     EXPECT_EQ(str(list(d, "frDBDataSet1").at(0), "naziv"), "Prva");
+
+    // A unit stored as other than a whole number: ordered and marked as the statement does it.
+    r.db.change([&](SQLite::Database& c) {
+        c.exec("update cekovi set id_radnje='x' where id=" + std::to_string(ids[4]));
+        c.exec("update cekovi set id_radnje=" + std::to_string(r.unitA) + ".0 where id=" + std::to_string(ids[6]));
+    });
+    EXPECT_EQ(listedIds(chosen), statementIds(chosen));
 }
