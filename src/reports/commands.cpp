@@ -400,8 +400,8 @@ ReportValues chequeListValues(store::Database& db, std::optional<int> idFirme, c
     std::vector<int> wanted = chequeIds;
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
-    const bool range =
-        !wanted.empty() && 2 * static_cast<long long>(wanted.size()) >= static_cast<long long>(wanted.back()) - wanted.front() + 1;
+    const long long span = wanted.empty() ? 0 : static_cast<long long>(wanted.back()) - wanted.front() + 1;
+    const bool range = !wanted.empty() && 2 * static_cast<long long>(wanted.size()) >= span;
     std::vector<bool> isWanted; // by id - the lowest
     if (range) {
         isWanted.assign(static_cast<size_t>(wanted.back() - wanted.front() + 1), false);
@@ -411,9 +411,9 @@ ReportValues chequeListValues(store::Database& db, std::optional<int> idFirme, c
     // The unit's mark, the statement's last column, is a subquery for every row in the statement;
     // here the units are read once and each row's mark looked up among them, which halves the
     // reading of a long list.
-    const std::string sql = "select * from cekovi S where " +
-                            std::string(range ? "id between :lo and :hi" : "id in (select value from json_each(:ids))") +
-                            "\nand (d_prijema >=:dod and d_prijema<=:ddo)";
+    const std::string ofIds = range ? "id between :lo and :hi" : "id in (select value from json_each(:ids))";
+    const std::string sql =
+        "select * from cekovi S where " + ofIds + "\nand (d_prijema >=:dod and d_prijema<=:ddo)";
     ReportValues v(baseData(chequeListTitle(), today));
     v.data.set("frDBDataSet1", idFirme ? firmList(db, *idFirme) : Data(Data::type::list));
     v.data.set("Memo7", utf8(receivedPeriodText(from, to)));
@@ -437,8 +437,8 @@ ReportValues chequeListValues(store::Database& db, std::optional<int> idFirme, c
         sqlite3_bind_int(st, sqlite3_bind_parameter_index(st, ":lo"), wanted.front());
         sqlite3_bind_int(st, sqlite3_bind_parameter_index(st, ":hi"), wanted.back());
     } else {
-        sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, ":ids"), ids.data(), static_cast<int>(ids.size()),
-                          SQLITE_STATIC);
+        const int at = sqlite3_bind_parameter_index(st, ":ids");
+        sqlite3_bind_text(st, at, ids.data(), static_cast<int>(ids.size()), SQLITE_STATIC);
     }
     std::vector<std::string> columns; // those the template prints
     std::vector<ColumnKind> kinds;     // of every column of the statement

@@ -834,7 +834,8 @@ bool Slicer::fitsToken(int token, const RowMeasure& m, const SureCells* sure) co
                 !perChar.empty() && perChar.size() == cell.columns.size()) {
                 double widest = sure->own[c];
                 for (size_t k = 0; k < perChar.size(); ++k)
-                    widest += static_cast<double>(m_form.rows->value(t.row, cell.columns[k]).size()) * perChar[k];
+                    widest +=
+                        static_cast<double>(m_form.rows->value(t.row, cell.columns[k]).size()) * perChar[k];
                 if (widest <= sure->limit[c])
                     continue;
             }

@@ -17,7 +17,8 @@ SQLite::Database& Database::conn() {
         // OPEN_READWRITE without OPEN_CREATE: a missing file is an error, never a new database.
         // The connection belongs to the thread of the windows (a worker opens its own), so
         // SQLite need not lock it on every call: OPEN_NOMUTEX.
-        db_ = std::make_unique<SQLite::Database>(path_.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_NOMUTEX);
+        db_ = std::make_unique<SQLite::Database>(path_.toStdString(),
+                                                 SQLite::OPEN_READWRITE | SQLite::OPEN_NOMUTEX);
         sqlite3_busy_handler(db_->getHandle(), &Database::busyHandler, this);
     }
     return *db_;
