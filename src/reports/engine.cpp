@@ -512,8 +512,8 @@ private:
         std::vector<std::vector<double>> perChar; // empty: not known
         std::vector<double> limit;
     };
-    // fits(rowText(token), m), for a row made from the row form without making it; the cells
-    // `sure` tells fit are taken to fit.
+    // fits(rowText(token), m), for a row made from the row form without making it; the
+    // cells that `sure` shows to fit are taken to fit.
     bool fitsToken(int token, const RowMeasure& m, const SureCells* sure = nullptr) const;
     SureCells surelyFitting(const RowMeasure& m) const;
     Advances& advances(const QFont& font) const;
