@@ -212,7 +212,7 @@ int run(int argc, char** argv) {
 
     // A register of a chain's ten years: the list, start-up and memory only.
     if (large) {
-        benchStartup(dir, printers, 5, size.cheques);
+        benchStartup(w, dir, printers, 5, size.cheques);
         ++figures;
         const bool memoryOk = rssList <= 250;
         over += !memoryOk;
@@ -398,7 +398,7 @@ int run(int argc, char** argv) {
                 stepAll(listStatement(bareDel).get());
                 PaintWatch::settle();
 
-                backupT.push_back(ms([&] { store::BackupDatabase(dir, 3); }));
+                backupT.push_back(ms([&] { store::BackupDatabase(w.db(), dir, 3); }));
                 appT.push_back(ms([&] {
                     w.DeleteSelectedCheques();
                     paint.waitForPaint();

@@ -69,14 +69,15 @@ void benchOverview(app::TPocetna& w, const store::AppDir& dir, app::Printers& pr
         info(QStringLiteral("  the same and the next paint"), median(withPaint), "no budget");
     }
 
-    benchStartup(dir, printers, runs, 0);
+    benchStartup(w, dir, printers, runs, 0);
 }
 
-void benchStartup(const store::AppDir& dir, app::Printers& printers, int runs, int cheques) {
+void benchStartup(app::TPocetna& first, const store::AppDir& dir, app::Printers& printers, int runs, int cheques) {
     std::vector<double> shown, checked, backup, written;
     BenchUi startupUi; // the due warning each start shows on this register goes here
+    first.registerLock().release();
     for (int i = 0; i <= runs; ++i) {
-        backup.push_back(ms([&] { store::BackupDatabase(dir, 20); }));
+        backup.push_back(ms([&] { store::BackupDatabase(first.db(), dir, 20); }));
         std::unique_ptr<app::TPocetna> second;
         QElapsedTimer t;
         t.start();
@@ -109,9 +110,10 @@ void benchStartup(const store::AppDir& dir, app::Printers& printers, int runs, i
             backup.clear();
         }
     }
+    first.registerLock().acquire(dir.databaseLock());
     const QString n = cheques > 0 ? QString::number(cheques) : QStringLiteral("these");
     limit(QStringLiteral("Start-up to the main window shown, %1 cheques").arg(n), median(shown), 2000);
-    info(QStringLiteral("  of it: BackupDatabase"), median(backup), "the copy made at every start");
+    info(QStringLiteral("  of it: BackupDatabase"), median(backup), "the checked copy made at every start");
     info(QStringLiteral("  a change saved while the check runs"), median(written), "no budget");
     info(QStringLiteral("  the automatic check's boxes shown (in the background)"), median(checked),
          "from the start; no budget");

@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "store/errors.h"
 
 #include "app/ui.h"
 #include "platform/platform.h"
@@ -44,7 +45,7 @@ bool KvartonApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
-        showGeneralError(QString::fromUtf8(e.what()));
+        showGeneralError(store::errorText(e));
     } catch (...) {
         showGeneralError(QStringLiteral("Nepoznata greška."));
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QApplication>
+#include "store/errors.h"
 
 namespace app {
 
@@ -40,7 +41,7 @@ inline bool runGuarded(const std::function<void()>& handler) {
         handler();
         return true;
     } catch (const std::exception& e) {
-        showGeneralError(QString::fromUtf8(e.what()));
+        showGeneralError(store::errorText(e));
     } catch (...) {
         showGeneralError(QStringLiteral("Nepoznata greška."));
     }

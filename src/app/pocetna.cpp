@@ -1,4 +1,5 @@
 #include "app/pocetna.h"
+#include "store/errors.h"
 
 #include "app/application.h"
 #include "platform/platform.h"
@@ -102,8 +103,8 @@ TPocetna::TPocetna(const store::AppDir& dir, Ui& ui, Printers& printers, QWidget
     Stranice->setCurrentIndex(0);
     applyOptions(platform::readOptions(platform::IniFile::load(dir_.options())));
 
-    // 10. The start-up backup, made before the database is opened.
-    store::BackupDatabase(dir_, MaxBkpBaza->value());
+    // 10. The start-up backup is made by startup(), once the register is known to be held by this
+    // program alone and sound.
 
     // 11. Date filters.
     setDateFilters(QDate::currentDate());
@@ -240,11 +241,68 @@ bool TPocetna::startup() {
         ui_.message(QStringLiteral("Dogodila se greška prilikom otvaranja baze, program će biti ugašen!"));
         return false;
     }
+    const QString caption = QStringLiteral("Baza podataka");
+    // One register, one program: a second program ends here, having written nothing.
+    switch (lock_.acquire(dir_.databaseLock())) {
+    case platform::RegisterLock::Result::Taken:
+        break;
+    case platform::RegisterLock::Result::HeldByOther:
+        ui_.error(caption, platform::lockedMessage(lock_.owner()));
+        return false;
+    case platform::RegisterLock::Result::Failed:
+        ui_.error(caption, QStringLiteral("Bazu podataka nije moguće zauzeti za ovaj program (%1: %2).\r\nProverite da "
+                                          "imate pravo upisa u folder programa.")
+                               .arg(QDir::toNativeSeparators(dir_.databaseLock()), lock_.error()));
+        return false;
+    }
     db_.setPath(dir_.database());
-    // A register of an older program is brought up to date once, after the start-up backup.
-    // A step that fails leaves the file as it was, says so, and the program ends.
+
+    // The register as it is, before anything is written: opening it rolls back what a crash left
+    // half-written; a register that cannot be used is one message, with the way back offered.
+    const store::RegisterState state = store::inspectRegister(db_);
+    switch (state.kind) {
+    case store::RegisterState::Unusable:
+        if (ui_.ask(caption,
+                    QStringLiteral("Bazu podataka nije moguće koristiti:\r\n") + state.error +
+                        QStringLiteral("\r\n\r\nVratite rezervnu kopiju baze. Izabrati rezervnu kopiju sada?"),
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::Critical) == QMessageBox::Yes)
+            RestoreBackupClick();
+        return false;
+    case store::RegisterState::ReadOnly:
+        ui_.error(caption, QStringLiteral("Baza podataka %1 je samo za čitanje: program u nju ne može ništa da upiše. "
+                                          "Dozvolite upis u fajl i njegov folder, pa pokrenite program ponovo.")
+                               .arg(QDir::toNativeSeparators(dir_.database())));
+        return false;
+    case store::RegisterState::Damaged:
+        // No start-up backup of a damaged register: it would push the good copies out.
+        quickCheckFailed_ = true;
+        quickCheckSummary_ = state.check.summary();
+        break;
+    case store::RegisterState::Sound:
+        break;
+    }
+
+    // 10. The start-up backup, of the sound register only.
+    bool backedUp = false;
+    if (!quickCheckFailed_) {
+        const store::BackupResult b = store::BackupDatabase(db_, dir_, MaxBkpBaza->value());
+        backedUp = b.ok();
+        if (!backedUp)
+            ui_.warning(QStringLiteral("Rezervna kopija"),
+                        QStringLiteral("Rezervna kopija baze pri pokretanju nije napravljena:\r\n") + b.error);
+    }
+
+    // A register of an older program is brought up to date once, after the start-up backup (and
+    // never without one). A step that fails leaves the file as it was, says so, and the program ends.
     bool upgraded = true;
     runGuarded([&] {
+        if (!backedUp && store::schemaVersion(db_) < store::latestSchemaVersion()) {
+            ui_.error(caption, QStringLiteral("Baza je iz starije verzije programa i mora se nadograditi, a to se radi "
+                                              "samo posle ispravne rezervne kopije, koja nije napravljena. Baza nije "
+                                              "menjana; program će biti ugašen."));
+            upgraded = false;
+            return;
+        }
         try {
             store::migrate(db_);
         } catch (const store::MigrationError& e) {
@@ -310,7 +368,13 @@ bool TPocetna::confirmDeletion(const QString& question) {
     if (ui_.ask(QStringLiteral("Provera"), question,
                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning) != QMessageBox::Yes)
         return false;
-    store::BackupDatabase(dir_, MaxBkpBaza->value());
+    // No deletion without its backup.
+    if (const store::BackupResult b = store::BackupDatabase(db_, dir_, MaxBkpBaza->value()); !b.ok()) {
+        ui_.error(QStringLiteral("Provera"),
+                  QStringLiteral("Rezervna kopija baze pre brisanja nije napravljena, pa ništa nije obrisano:\r\n") +
+                      b.error);
+        return false;
+    }
     return true;
 }
 
@@ -333,7 +397,12 @@ void TPocetna::Shutdown() {
     shutDown_ = true;
     platform::IniFile ini = platform::IniFile::load(dir_.options());
     platform::writeOptions(ini, currentOptions());
-    ini.save(dir_.options());
+    // A file that cannot be written whole is not written at all: the one there stays.
+    if (!ini.save(dir_.options()))
+        ui_.error(QStringLiteral("Opcije"),
+                  QStringLiteral("Opcije nisu sačuvane u %1 (disk je pun ili fajl nije moguće upisati); ostaju "
+                                 "one od ranije.")
+                      .arg(QDir::toNativeSeparators(dir_.options())));
 }
 
 bool TPocetna::eventFilter(QObject* watched, QEvent* event) {
@@ -341,7 +410,7 @@ bool TPocetna::eventFilter(QObject* watched, QEvent* event) {
         if (firmeEventFilter(watched, event) || cekoviEventFilter(watched, event) || specEventFilter(watched, event))
             return true;
     } catch (const std::exception& e) {
-        showGeneralError(QString::fromUtf8(e.what()));
+        showGeneralError(store::errorText(e));
         return true;
     }
     return QMainWindow::eventFilter(watched, event);

@@ -6,6 +6,7 @@
 
 #include "exchange/exports.h"
 #include "platform/options.h"
+#include "platform/registerlock.h"
 #include "overview/startupcheck.h"
 #include "specs/povrati.h"
 #include "specs/speclist.h"
@@ -57,9 +58,13 @@ public:
     TPocetna(const store::AppDir& dir, Ui& ui, Printers& printers, QWidget* parent = nullptr);
     ~TPocetna() override;
 
-    // The start-up steps from opening the database on. False when baza.db is missing: the
-    // message has been shown and the program must end without touching anything.
+    // The start-up steps from opening the database on. False when baza.db is missing, another
+    // program has it open, it cannot be used, or its upgrade failed: the message has been shown
+    // and the program must end without writing anything.
     bool startup();
+    // The hold on the register this program has from startup() on (the benchmark lets it go
+    // while it starts a second window on the same register).
+    platform::RegisterLock& registerLock() { return lock_; }
 
     // Writes every option and remembered selection to Opcije.ini (shut-down).
     void Shutdown();
@@ -414,6 +419,8 @@ private:
     store::AppDir dir_;
     Ui& ui_;
     Printers& printers_;
+    // Held for the whole run: one register, one program.
+    platform::RegisterLock lock_;
     store::Database db_;
     Tucitavanje* Tucitavanje_ = nullptr;
     std::unique_ptr<reports::ReportPrinter> ownReportPrinter_;
@@ -423,6 +430,7 @@ private:
     bool startedUp_ = false;
     bool shutDown_ = false;
     bool quickCheckFailed_ = false;
+    QString quickCheckSummary_; // what the quick check of start-up found
     bool overviewFresh_ = false; // loaded by start-up: the first FormShow need not load it again
     std::unique_ptr<overview::StartupCheck> check_;
 };

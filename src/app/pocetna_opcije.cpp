@@ -4,7 +4,9 @@
 #include "app/pocetna.h"
 #include "app/printers.h"
 #include "app/ui.h"
+#include "platform/platform.h"
 #include "store/backup.h"
+#include "store/errors.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -160,7 +163,14 @@ void TPocetna::applyOptions(const platform::Options& o) {
     DashboardFirmaId = o.DashboardFirmaId;
     IdJediniceDef = o.IdJediniceDef;
     idBankaPMDef = o.idBankaPMDef;
-    resize(std::max(o.Width, minimumWidth()), std::max(o.Height, minimumHeight()));
+    // A size saved on a larger monitor shrinks to this screen, and the window stays on it.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect fit = platform::fitWindow(QSize(o.Width, o.Height), minimumSize(), screen->availableGeometry());
+        resize(fit.size());
+        move(fit.topLeft());
+    } else {
+        resize(std::max(o.Width, minimumWidth()), std::max(o.Height, minimumHeight()));
+    }
     BrKopijaVir->setValue(o.BrKopija);
     AutoFil->setChecked(o.AutoFil);
     if (o.WS)
@@ -236,11 +246,11 @@ void TPocetna::PapirChange() {
 }
 
 void TPocetna::BackupNowClick() {
-    const QString path = store::BackupDatabase(dir_, MaxBkpBaza->value());
-    if (!path.isEmpty())
-        ui_.message(QStringLiteral("Rezervna kopija baze je sačuvana u:\r\n") + path);
+    const store::BackupResult b = store::BackupDatabase(db_, dir_, MaxBkpBaza->value());
+    if (b.ok())
+        ui_.message(QStringLiteral("Rezervna kopija baze je sačuvana u:\r\n") + b.path);
     else
-        ui_.error(QString(), QStringLiteral("Rezervna kopija nije napravljena."));
+        ui_.error(QString(), QStringLiteral("Rezervna kopija nije napravljena.\r\n") + b.error);
 }
 
 void TPocetna::RestoreBackupClick() {
@@ -248,7 +258,7 @@ void TPocetna::RestoreBackupClick() {
                                      QStringLiteral("SQLite baza (*.db);;Svi fajlovi (*.*)"));
     if (!chosen || !QFileInfo::exists(*chosen))
         return;
-    // A wrong file must never replace the register.
+    // A wrong or damaged file must never replace the register.
     if (const QString refusal = store::restoreRefusal(dir_, *chosen); !refusal.isEmpty()) {
         ui_.error(QStringLiteral("Greška"), refusal);
         return;
@@ -273,7 +283,7 @@ void TPocetna::ProveriBazuClick() {
     try {
         ui_.info(QStringLiteral("Provera baze"), store::integrityReport(db_));
     } catch (const std::exception& e) {
-        ui_.error(QStringLiteral("Provera baze"), QStringLiteral("Provera nije uspela:\r\n") + QString::fromUtf8(e.what()));
+        ui_.error(QStringLiteral("Provera baze"), QStringLiteral("Provera nije uspela:\r\n") + store::errorText(e));
     }
 }
 

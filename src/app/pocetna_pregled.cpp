@@ -4,6 +4,8 @@
 #include "app/duechart.h"
 #include "app/listview.h"
 #include "app/pocetna.h"
+#include "store/backup.h"
+#include "store/errors.h"
 #include "app/ui.h"
 #include "dialogs/combos.h"
 #include "exchange/exports.h"
@@ -175,7 +177,7 @@ void TPocetna::OsveziPregled() {
         DashBaze->setText(overview::refreshedText(QDateTime::currentDateTime()));
     } catch (const std::exception& e) {
         DashLista->setUpdatesEnabled(true);
-        DashBaze->setText(QStringLiteral("Dashboard nije moguće učitati: ") + QString::fromUtf8(e.what()));
+        DashBaze->setText(QStringLiteral("Dashboard nije moguće učitati: ") + store::errorText(e));
     }
 }
 
@@ -206,15 +208,12 @@ void TPocetna::IzvozClick() { IzvozMeni->popup(Izvoz->mapToGlobal(QPoint(0, Izvo
 
 void TPocetna::AutomatskaProveraBaze() {
     const QString caption = QStringLiteral("Provera baze");
-    try {
-        // The quick check reads every page but skips comparing the indexes with their tables:
-        // a fraction of the full check's time, before the person can change anything.
-        const QString quick = overview::quickCheckFirstLine(db());
-        quickCheckFailed_ = quick != QLatin1String("ok");
-        if (quickCheckFailed_)
-            ui().error(caption, QStringLiteral("Automatska provera je pronašla problem:\r\n") + quick);
-    } catch (const std::exception& e) {
-        ui().error(caption, QStringLiteral("Automatska provera baze nije uspela:\r\n") + QString::fromUtf8(e.what()));
+    // The quick check ran when start-up opened the register, before anything could change it.
+    if (quickCheckFailed_) {
+        ui().error(caption, QStringLiteral("Automatska provera je pronašla problem:\r\n") + quickCheckSummary_ +
+                                QStringLiteral("\r\n\r\nRezervna kopija pri pokretanju nije napravljena, da oštećena "
+                                               "baza ne bi potisnula ispravne kopije. Vratite rezervnu kopiju "
+                                               "(Opcije → Vrati rezervnu kopiju)."));
         return;
     }
     // The full check on a connection of its own; a write of this window stops it for a while.
@@ -230,11 +229,13 @@ void TPocetna::AutomatskaProveraBaze() {
 void TPocetna::ShowStartupCheck(const overview::StartupCheckResult& r) {
     const QString caption = QStringLiteral("Provera baze");
     if (!r.failure.isEmpty()) {
-        ui().error(caption, QStringLiteral("Automatska provera baze nije uspela:\r\n") + r.failure);
+        ui().error(caption, QStringLiteral("Automatska provera baze nije uspela:\r\n") + store::errorText(r.failure));
         return;
     }
-    if (r.integrity != QLatin1String("ok") && !quickCheckFailed_)
-        ui().error(caption, QStringLiteral("Automatska provera je pronašla problem:\r\n") + r.integrity);
+    if (r.integrity != QLatin1String("ok"))
+        // Hundreds of lines for a badly damaged register: the first few and the count.
+        ui().error(caption, QStringLiteral("Automatska provera je pronašla problem:\r\n") +
+                                store::parseCheck(r.integrity).summary());
     if (r.orphans > 0)
         ui().warning(caption, QStringLiteral("Automatska provera je pronašla zapise bez povezane firme ili banke."
                                              "\r\nOtvorite Opcije → Proveri bazu za detaljan izveštaj."));
@@ -250,7 +251,7 @@ void TPocetna::UpozorenjeODospecu() {
         if (!text.isEmpty())
             ui().warning(QStringLiteral("Upozorenje o dospeću"), text);
     } catch (const std::exception& e) {
-        StatusBar1->showMessage(QStringLiteral("Upozorenje o dospeću nije moguće učitati: ") + QString::fromUtf8(e.what()));
+        StatusBar1->showMessage(QStringLiteral("Upozorenje o dospeću nije moguće učitati: ") + store::errorText(e));
     }
 }
 
@@ -267,7 +268,7 @@ void TPocetna::openCalendar(const QDate& day) {
         ui().exec(dlg);
     } catch (const std::exception& e) {
         ui().error(QStringLiteral("Kalendar dospeća"),
-                   QStringLiteral("Kalendar nije moguće otvoriti: ") + QString::fromUtf8(e.what()));
+                   QStringLiteral("Kalendar nije moguće otvoriti: ") + store::errorText(e));
     }
 }
 
@@ -321,7 +322,7 @@ void TPocetna::runExport(const ExportKind& kind,
                                    "ćeliji, pa su u fajlu skraćeni.");
         ui().info(QStringLiteral("Izvoz"), text);
     } catch (const std::exception& e) {
-        ui().error(QStringLiteral("Izvoz"), kind.failed + QStringLiteral("\r\n") + QString::fromUtf8(e.what()));
+        ui().error(QStringLiteral("Izvoz"), kind.failed + QStringLiteral("\r\n") + store::errorText(e));
     }
 }
 

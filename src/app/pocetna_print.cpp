@@ -1,6 +1,7 @@
 // Printing: the specification list's print commands, the cheque list's context menu, payment
 // orders on either printer kind.
 #include <QAction>
+#include "store/errors.h"
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QMenu>
@@ -265,7 +266,7 @@ void TPocetna::ReturnsInPeriod() {
         reports::saveReturnsPeriodCsv(reports::returnsPeriodCsv(reports::loadReturnsPeriod(db(), firm, od, do_)),
                                       *path);
     } catch (const std::runtime_error& e) {
-        ui().error(QString(), QString::fromUtf8(e.what()));
+        ui().error(QString(), store::errorText(e));
         return;
     }
     ui().info(QStringLiteral("Izvoz"), QStringLiteral("Povrati u periodu su sačuvani u fajl:\r\n") +

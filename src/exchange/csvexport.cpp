@@ -59,8 +59,7 @@ private:
 
 void write(QSaveFile& f, std::string& bytes, qint64& written) {
     const qint64 n = static_cast<qint64>(bytes.size());
-    if (f.write(bytes.data(), n) != n)
-        throw std::runtime_error(detail::fileError(f.fileName(), f.errorString()));
+    detail::writeAll(f, bytes.data(), n);
     written += n;
     bytes.clear();
 }

@@ -3,9 +3,9 @@
 #pragma once
 #include "exchange/exports.h"
 
+#include <QIODevice>
 #include <QLocale>
 #include <QSaveFile>
-#include <QString>
 #include <QString>
 #include <algorithm>
 #include <functional>
@@ -57,7 +57,8 @@ private:
 // A file that a library writes by name (libxlsxwriter): a temporary name beside the target,
 // renamed over the target by commit() only when it is complete; removed on every other way out.
 // A new file gets the permissions of an ordinary new file, a replaced one keeps its own.
-// error(reason) words the message of a failure.
+// error(reason) words the message of a failure. Such temporary workbooks that a killed earlier
+// run left in the target's folder are removed first.
 class TemporaryTarget {
 public:
     TemporaryTarget(const QString& path, std::function<std::string(const QString& reason)> error);
@@ -80,10 +81,26 @@ void checkWritten(const QString& path, const char* missing, const char* empty);
 
 // The target written under a temporary name beside it (QSaveFile), unbuffered so that every
 // short write shows at once; commit() puts it in place only when all the bytes are on disk.
+// Failures throw writeError's message.
 void openTarget(QSaveFile& f);
 void commitTarget(QSaveFile& f, qint64 written);
 
-// The reason a file could not be opened or written, for the message shown.
+// Writes all n bytes to out or throws the message of a failed write (a write cut short is taken
+// for a full disk: nothing else shortens a write to a file).
+void writeAll(QIODevice& out, const char* data, qint64 n);
+
+// The message of a file that could not be opened or written: its path on the first line, then
+// store::diskFullText() when the disk had no room (the system's error number says so, or the
+// disk has next to nothing free), else writeFailedText(). systemError is errno as the failed
+// call left it, 0 when unknown.
+std::string writeError(const QString& path, int systemError);
+QString writeFailedText();
+
+// The reason, for the person, of a libxlsxwriter error (lxw_error) on the workbook written to
+// path; systemError as for writeError.
+QString workbookErrorText(int lxwError, int systemError, const QString& path);
+
+// The path on the first line, the reason for the person on the second.
 std::string fileError(const QString& path, const QString& reason);
 
 } // namespace exchange::detail

@@ -3,18 +3,24 @@
 
 #include "store/database.h"
 #include "store/dates.h"
+#include "store/errors.h"
 #include "store/format.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <filesystem>
+#include <QRegularExpression>
+#include <QStorageInfo>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <sqlite3.h>
 #include <stdexcept>
+#include <xlsxwriter.h>
 
 namespace exchange {
 
@@ -198,39 +204,139 @@ void checkWritten(const QString& path, const char* missing, const char* empty) {
         throw std::runtime_error(empty);
 }
 
+namespace {
+
+// Whether the system's error number says the disk had no room: full, over a quota, or over the
+// largest file the disk (or the process) allows.
+bool noRoomErrno(int e) {
+    if (e == ENOSPC || e == EFBIG)
+        return true;
+#ifdef EDQUOT
+    if (e == EDQUOT)
+        return true;
+#endif
+    return false;
+}
+
+// Where a failure comes without such a number (Windows names a full disk in its own error codes,
+// which Qt and libxlsxwriter do not pass on): the target's disk has next to nothing free. Asked
+// before the temporary file is removed, while it still holds what did fit.
+bool diskNearlyFull(const QString& path) {
+    constexpr qint64 kNearlyFull = 1024 * 1024;
+    const QStorageInfo disk(QFileInfo(path).absolutePath());
+    return disk.isValid() && disk.isReady() && disk.bytesAvailable() >= 0 &&
+           disk.bytesAvailable() < kNearlyFull;
+}
+
+QString failureText(const QString& path, bool noRoom) {
+    return noRoom || diskNearlyFull(path) ? store::diskFullText() : writeFailedText();
+}
+
+} // namespace
+
+QString writeFailedText() {
+    return QStringLiteral(
+        "Fajl nije moguće upisati: proverite da folder postoji, da imate pravo upisa u njega i da "
+        "fajl nije otvoren u drugom programu, pa pokušajte ponovo.");
+}
+
+std::string writeError(const QString& path, int systemError) {
+    return fileError(path, failureText(path, noRoomErrno(systemError)));
+}
+
+void writeAll(QIODevice& out, const char* data, qint64 n) {
+    errno = 0;
+    const qint64 put = out.write(data, n);
+    if (put == n)
+        return;
+    const int systemError = errno;
+    const auto* file = qobject_cast<const QFileDevice*>(&out);
+    const QString path = file ? file->fileName() : QString();
+    // Only a disk without room cuts a write to a file short; a failed write may be anything.
+    throw std::runtime_error(fileError(path, failureText(path, put >= 0 || noRoomErrno(systemError))));
+}
+
 void openTarget(QSaveFile& f) {
+    errno = 0;
     if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw std::runtime_error(fileError(f.fileName(), f.errorString()));
+        throw std::runtime_error(writeError(f.fileName(), errno));
 }
 
 void commitTarget(QSaveFile& f, qint64 written) {
     // A full disk can cut a write short without an error from the file layer; the size of
     // what reached the file is the proof.
-    if (!f.flush() || f.size() != written) {
-        const QString reason = f.error() != QFileDevice::NoError
-                                   ? f.errorString()
-                                   : QStringLiteral("Fajl nije upisan do kraja.");
+    errno = 0;
+    const bool flushed = f.flush();
+    const int flushError = errno;
+    if (!flushed || f.size() != written) {
+        const QString reason = failureText(f.fileName(), f.size() < written || noRoomErrno(flushError));
         f.cancelWriting();
         throw std::runtime_error(fileError(f.fileName(), reason));
     }
+    errno = 0;
     if (!f.commit())
-        throw std::runtime_error(fileError(f.fileName(), f.errorString()));
+        throw std::runtime_error(writeError(f.fileName(), errno));
+}
+
+QString workbookErrorText(int lxwError, int systemError, const QString& path) {
+    switch (lxwError) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        return QStringLiteral("Nema dovoljno memorije: zatvorite druge programe i pokušajte ponovo.");
+    case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE:
+        return QStringLiteral(
+            "Lista ima više redova nego što Excel prima u jednom listu (1.048.576): izvezite "
+            "čekove jedne firme ili izaberite CSV.");
+    default:
+        // Everything else that can fail is the writing of the workbook's file or of the
+        // library's own temporary files.
+        return failureText(path, noRoomErrno(systemError));
+    }
 }
 
 std::string fileError(const QString& path, const QString& reason) {
     return QStringLiteral("%1\r\n%2").arg(QDir::toNativeSeparators(path), reason).toStdString();
 }
 
+namespace {
+
+// When this process started (near enough: when its libraries were loaded).
+const QDateTime kProcessStart = QDateTime::currentDateTimeUtc();
+
+// Our temporary workbooks that an export killed or crashed before it could remove them: in the
+// target's folder, named exactly as TemporaryTarget names them ("." + a name ending in ".xlsx" +
+// "." + the six letters QTemporaryFile puts for "XXXXXX"), plain files (no link, no folder), and last
+// written before this process started: only an earlier run can have left such a file (a crash or
+// a kill in the middle of its export), since an export running now made its file after that.
+// Nothing else is ever touched; a file that cannot be removed stays.
+void removeStaleTemporaries(const QDir& folder) {
+    static const QRegularExpression ours(QStringLiteral("^\\..*\\.xlsx\\.[A-Za-z]{6}$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QDateTime before = kProcessStart;
+    const QFileInfoList entries = folder.entryInfoList({QStringLiteral(".*.xlsx.??????")},
+                                                       QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& fi : entries) {
+        if (!ours.match(fi.fileName()).hasMatch() || fi.isSymLink() || !fi.isFile())
+            continue;
+        const QDateTime modified = fi.lastModified();
+        if (modified.isValid() && modified < before)
+            QFile::remove(fi.absoluteFilePath());
+    }
+}
+
+} // namespace
+
 TemporaryTarget::TemporaryTarget(const QString& path, std::function<std::string(const QString& reason)> error)
     : path_(path), error_(std::move(error)) {
     const QFileInfo target(path);
+    removeStaleTemporaries(target.absoluteDir());
     {
         // The name is reserved by creating the file; the QTemporaryFile is let go at once, because
         // it keeps its file open until destroyed, and Windows lets no library open it meanwhile.
         QTemporaryFile reserve(
             target.absoluteDir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".XXXXXX")));
+        errno = 0;
         if (!reserve.open())
-            throw std::runtime_error(error_(reserve.errorString()));
+            throw std::runtime_error(error_(failureText(path, noRoomErrno(errno))));
         reserve.setAutoRemove(false);
         tmpName_ = reserve.fileName();
     }
@@ -254,7 +360,8 @@ void TemporaryTarget::commit() {
     std::filesystem::rename(std::filesystem::path(tmpName_.toStdU16String()),
                             std::filesystem::path(path_.toStdU16String()), ec);
     if (ec)
-        throw std::runtime_error(error_(QString::fromStdString(ec.message())));
+        throw std::runtime_error(error_(
+            failureText(path_, ec == std::errc::no_space_on_device || ec == std::errc::file_too_large)));
     committed_ = true;
 }
 

@@ -186,8 +186,7 @@ private:
 
     void flush() {
         const qint64 n = static_cast<qint64>(buf_.size());
-        if (out_.write(buf_.data(), n) != n)
-            throw std::runtime_error(out_.errorString().toStdString());
+        detail::writeAll(out_, buf_.data(), n);
         written_ += n;
         buf_.clear();
     }

@@ -1,4 +1,5 @@
 #include "exchange/uvoz_ui.h"
+#include "store/errors.h"
 
 #include "app/application.h"
 #include "app/ucitavanje.h"
@@ -236,7 +237,7 @@ void TUvozForm::UveziClick() {
     } catch (const std::exception& e) {
         // Nothing was written: the insert is one transaction. The window stays open.
         ui_.error(QStringLiteral("Uvoz čekova"),
-                  QStringLiteral("Uvoz nije uspeo, ništa nije upisano: ") + QString::fromUtf8(e.what()));
+                  QStringLiteral("Uvoz nije uspeo, ništa nije upisano: ") + store::errorText(e));
         return;
     }
     accept();
@@ -324,7 +325,7 @@ bool UvozCekova(QWidget* owner, store::Database& db, app::Ui& ui) {
         form.setRedovi(std::move(rows));
         form.PrikaziRedove();
     } catch (const std::exception& e) {
-        ui.error(QStringLiteral("Uvoz nije moguć"), QString::fromUtf8(e.what()));
+        ui.error(QStringLiteral("Uvoz nije moguć"), store::errorText(e));
         return false;
     }
     return ui.exec(form) == QDialog::Accepted;

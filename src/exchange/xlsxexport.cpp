@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -22,9 +23,11 @@ struct WorkbookFree {
 };
 using Workbook = std::unique_ptr<lxw_workbook, WorkbookFree>;
 
-void check(lxw_error err) {
+// A failure of the library, worded for the person. systemError: errno as the failed call left
+// it, where the call writes files.
+void check(lxw_error err, const QString& path, int systemError = 0) {
     if (err != LXW_NO_ERROR)
-        throw std::runtime_error(std::string("Greška pri pisanju radne sveske: ") + lxw_strerror(err));
+        throw std::runtime_error(detail::fileError(path, detail::workbookErrorText(err, systemError, path)));
 }
 
 // Excel opens a workbook only when every text in it is well-formed UTF-8 and no cell holds more
@@ -117,20 +120,21 @@ ExportResult SnimiXLSX(store::Database& db, std::optional<int> idFirme, const QS
     lxw_col_t col = 0;
     for (const char* text :
          {"Firma", "Serijski broj", "Broj računa", "Datum dospeća", "Iznos (RSD)", "Status"})
-        check(worksheet_write_string(ws, 0, col++, text, nullptr));
+        check(worksheet_write_string(ws, 0, col++, text, nullptr), path);
 
     lxw_row_t row = 1;
     bool cancelled = false, cut = false;
     std::string buffer;
     readExportRows(db, idFirme, ExportColumns::WithFirm, [&](const ExportRow& r) {
         // An empty text leaves its cell out: the library writes no empty strings.
-        check(worksheet_write_string(ws, row, 0, cellText(r.firma, buffer, cut), nullptr));
-        check(worksheet_write_string(ws, row, 1, cellText(r.serBr, buffer, cut), nullptr));
-        check(worksheet_write_string(ws, row, 2, cellText(r.brRn, buffer, cut), nullptr));
+        check(worksheet_write_string(ws, row, 0, cellText(r.firma, buffer, cut), nullptr), path);
+        check(worksheet_write_string(ws, row, 1, cellText(r.serBr, buffer, cut), nullptr), path);
+        check(worksheet_write_string(ws, row, 2, cellText(r.brRn, buffer, cut), nullptr), path);
         if (r.dospece) // days since 30.12.1899: the spreadsheet's own date numbers
-            check(worksheet_write_number(ws, row, 3, *r.dospece, dateFormat));
-        check(worksheet_write_number(ws, row, 4, r.iznos, amountFormat));
-        check(worksheet_write_string(ws, row, 5, r.realizovano ? "Realizovan" : "Nerealizovan", nullptr));
+            check(worksheet_write_number(ws, row, 3, *r.dospece, dateFormat), path);
+        check(worksheet_write_number(ws, row, 4, r.iznos, amountFormat), path);
+        check(worksheet_write_string(ws, row, 5, r.realizovano ? "Realizovan" : "Nerealizovan", nullptr),
+              path);
         ++row;
         cancelled = !ticker.row();
         return !cancelled;
@@ -140,9 +144,11 @@ ExportResult SnimiXLSX(store::Database& db, std::optional<int> idFirme, const QS
 
     const std::string stamp =
         ("Izvezeno: " + izvezeno.toString(QStringLiteral("dd.MM.yyyy. hh:mm"))).toStdString();
-    check(worksheet_write_string(ws, row + 1, 0, stamp.c_str(), nullptr));
+    check(worksheet_write_string(ws, row + 1, 0, stamp.c_str(), nullptr), path);
 
-    check(workbook_close(wb.release())); // writes the file and frees the workbook
+    errno = 0;
+    const lxw_error closed = workbook_close(wb.release()); // writes the file and frees the workbook
+    check(closed, path, errno);
 
     tmp.commit();
     detail::checkWritten(path, "XLSX fajl nije kreiran.", "XLSX fajl je prazan.");

@@ -62,10 +62,17 @@ QByteArray IniFile::serialize() const {
 }
 
 bool IniFile::save(const QString& path) const {
+    const QByteArray bytes = serialize();
+    // Unbuffered, so that a write cut short by a full disk shows at once: a buffered QSaveFile
+    // can commit an empty file then. What reached the file is counted before it replaces the
+    // old one; on any shortfall the old file stays as it was.
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
-    f.write(serialize());
+    if (f.write(bytes) != bytes.size() || !f.flush() || f.size() != bytes.size()) {
+        f.cancelWriting();
+        return false;
+    }
     return f.commit();
 }
 
@@ -163,6 +170,17 @@ void readInt(const IniFile& ini, const QString& sec, const char* key, int& into)
     }
 }
 
+// The window's saved size: a value no screen has (0 or less, or beyond 32767 pixels, where a
+// window's pixel buffer runs to gigabytes and its geometry near the limit of int) is read as the
+// default.
+void readWindowSide(const IniFile& ini, const char* key, int& into) {
+    constexpr int kMaxSide = 32767;
+    int v = into;
+    readInt(ini, kProgram, key, v);
+    if (v >= 1 && v <= kMaxSide)
+        into = v;
+}
+
 void readBool(const IniFile& ini, const QString& sec, const char* key, bool& into) {
     if (const auto v = ini.value(sec, QString::fromLatin1(key)); v && !v->isEmpty())
         into = v->front() == '1';
@@ -187,8 +205,8 @@ Options readOptions(const IniFile& ini) {
     readInt(ini, kProgram, "DashboardFirmaId", o.DashboardFirmaId);
     readInt(ini, kProgram, "IdJediniceDef", o.IdJediniceDef);
     readInt(ini, kProgram, "idBankaPMDef", o.idBankaPMDef);
-    readInt(ini, kProgram, "Height", o.Height);
-    readInt(ini, kProgram, "Width", o.Width);
+    readWindowSide(ini, "Height", o.Height);
+    readWindowSide(ini, "Width", o.Width);
     readInt(ini, kProgram, "BrKopija", o.BrKopija);
     readBool(ini, kProgram, "AutoFil", o.AutoFil);
     readBool(ini, kProgram, "WS", o.WS);

@@ -16,6 +16,8 @@ public:
     static IniFile parse(const QByteArray& bytes);
     static IniFile load(const QString& path); // a missing file is empty
     QByteArray serialize() const;
+    // Replaces the file only by a complete one; false (and the old file as it was) when any
+    // byte could not be written, as on a full disk.
     bool save(const QString& path) const;
 
     std::optional<QString> value(const QString& section, const QString& key) const;
@@ -50,6 +52,7 @@ struct Options {
     int DashboardFirmaId = -1;
     int IdJediniceDef = 1;
     int idBankaPMDef = 0;
+    // Height, Width: the size of the window when not maximized (read only within 1..32767).
     int Height = 600;
     int Width = 840;
     int BrKopija = 2;

@@ -100,4 +100,19 @@ QFont uiFont() {
 
 QString buildBitness() { return QString::number(sizeof(void*) * 8) + QStringLiteral("-bit"); }
 
+QRect fitWindow(QSize wanted, QSize minimum, QRect available) {
+    // One side: no more than the room, no less than the minimum (which wins on a smaller
+    // screen); then its start, centred in the room and never before the room's own start.
+    // Counted in 64 bits, so that no saved size or screen corner can overflow.
+    const auto side = [](qint64 want, qint64 least, qint64 start, qint64 room, qint64& at) {
+        const qint64 size = std::max(std::min(want, room), least);
+        at = start + std::max<qint64>(0, (room - size) / 2);
+        return static_cast<int>(size);
+    };
+    qint64 x = 0, y = 0;
+    const int w = side(wanted.width(), minimum.width(), available.x(), available.width(), x);
+    const int h = side(wanted.height(), minimum.height(), available.y(), available.height(), y);
+    return QRect(static_cast<int>(x), static_cast<int>(y), w, h);
+}
+
 } // namespace platform

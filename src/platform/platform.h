@@ -1,6 +1,8 @@
 #pragma once
 #include <QFont>
 #include <QLocale>
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 namespace platform {
@@ -29,5 +31,11 @@ QFont uiFont();
 
 // "64-bit" or "32-bit", as this build really is.
 QString buildBitness();
+
+// Where a window that wants the given size goes on a screen whose free area (without task bars)
+// is `available`: its size no larger than the area and no smaller than `minimum` (the minimum
+// wins on a screen smaller than it), centred in the area and never above or left of it, so that
+// its title bar can always be reached. A saved size from a larger monitor shrinks to this one.
+QRect fitWindow(QSize wanted, QSize minimum, QRect available);
 
 } // namespace platform

@@ -14,6 +14,7 @@ public:
     const QString& dir() const { return dir_; }
     QString file(const QString& name) const { return dir_ + '/' + name; }
     QString database() const { return file(QStringLiteral("baza.db")); }
+    QString databaseLock() const { return file(QStringLiteral("baza.db.lock")); }
     QString options() const { return file(QStringLiteral("Opcije.ini")); }
     QString backups() const { return file(QStringLiteral("backups")); }
     QString help() const { return file(QStringLiteral("help.pdf")); }

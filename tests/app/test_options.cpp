@@ -1,9 +1,42 @@
+#include "app/pocetna.h"
 #include "platform/options.h"
+#include "platform/platform.h"
+#include "support/fixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <climits>
+#include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 using platform::IniFile;
 using platform::Options;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+std::string text(const QRect& r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+} // namespace
 
 TEST(Options, DefaultsOfAFirstStart) {
     const Options o = platform::readOptions(IniFile::parse(QByteArray()));
@@ -61,6 +94,24 @@ TEST(Options, ValuesAsTheFileHasThem) {
         {"[Program]\nActivePage=3", [](const Options& o) { EXPECT_EQ(o.ActivePage, 0); }},
         {"[Opcije]\nSvrhaPl=a=b; \"c\", d", [](const Options& o) { EXPECT_EQ(o.SvrhaPl, "a=b; \"c\", d"); }},
         {"[Program]\nCekLimitMax=1", [](const Options& o) { EXPECT_EQ(o.CekLimitMax, 5000); }},
+        // A window size no screen has is the default; a large real one is kept (the window fits it
+        // to its screen).
+        {"[Program]\nWidth=2000000000\nHeight=2000000000", [](const Options& o) {
+             EXPECT_EQ(o.Width, 840);
+             EXPECT_EQ(o.Height, 600);
+         }},
+        {"[Program]\nWidth=2e9\nHeight=99999999999", [](const Options& o) {
+             EXPECT_EQ(o.Width, 840);
+             EXPECT_EQ(o.Height, 600);
+         }},
+        {"[Program]\nWidth=0\nHeight=-600", [](const Options& o) {
+             EXPECT_EQ(o.Width, 840);
+             EXPECT_EQ(o.Height, 600);
+         }},
+        {"[Program]\nWidth=3840\nHeight=2100", [](const Options& o) {
+             EXPECT_EQ(o.Width, 3840);
+             EXPECT_EQ(o.Height, 2100);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -143,4 +194,107 @@ TEST(Options, DecimalsArePlainNumbersWithTheRegionalSeparator) {
             EXPECT_EQ(back.LevaMarigina, c.value);
         }
     }
+}
+
+#ifndef _WIN32 // a file size limit stands in for a full disk: Linux only
+// A full disk at exit must not cost a firm its options (its limits and payment purpose) to the
+// defaults: the file stays byte for byte as it was, and save says it failed; whether nothing at
+// all or only a part of the new file fits.
+TEST(Options, AFullDiskLeavesTheFileAsItWas) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Opcije.ini");
+    const QByteArray good = "[Opcije]\r\nCekLimitMax=250000\r\nSvrhaPl=Naplata čekova firme\r\n";
+    writeFile(path, good);
+    IniFile ini = IniFile::load(path);
+    platform::writeOptions(ini, platform::readOptions(ini));
+    ASSERT_GT(ini.serialize().size(), 200);
+
+    for (rlim_t limit : {rlim_t(0), rlim_t(100)}) {
+        SCOPED_TRACE(limit);
+        rlimit old{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old;
+        small.rlim_cur = limit;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool saved = ini.save(path);
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(readAll(path), good);
+        const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(files.join(" ").toStdString(), "Opcije.ini"); // no temporary file left
+    }
+
+    // With room on the disk the same file is written.
+    EXPECT_TRUE(ini.save(path));
+    EXPECT_EQ(readAll(path), ini.serialize());
+}
+#endif
+
+// The window's geometry on the screen's free area: a size saved on a larger monitor shrinks to
+// this one, the window is centred and its corner (and so its title bar) is always on the screen.
+TEST(WindowGeometry, FitsTheFreeAreaOfTheScreen) {
+    const QSize minimum(840, 600);
+    struct Case {
+        const char* what;
+        QSize wanted;
+        QRect area;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"saved on a 4K monitor, opened on 1366x900 with a task bar",
+         {3840, 2100},
+         {0, 0, 1366, 860},
+         {0, 0, 1366, 860}},
+        {"absurd", {20000, 20000}, {0, 0, 1366, 860}, {0, 0, 1366, 860}},
+        {"the largest int", {INT_MAX, INT_MAX}, {0, 0, 1920, 1040}, {0, 0, 1920, 1040}},
+        {"smaller than the area: centred", {1000, 700}, {0, 0, 1366, 860}, {183, 80, 1000, 700}},
+        {"below the minimum", {300, 200}, {0, 0, 1366, 860}, {263, 130, 840, 600}},
+        {"a monitor right of the primary one, task bar on top",
+         {1000, 700},
+         {1920, 40, 1280, 984},
+         {2060, 182, 1000, 700}},
+        {"a monitor left of the primary one",
+         {3840, 2100},
+         {-1280, -200, 1280, 1024},
+         {-1280, -200, 1280, 1024}},
+        {"a screen smaller than the minimum", {840, 600}, {0, 0, 800, 600}, {0, 0, 840, 600}},
+        {"the same with a task bar on the left", {3840, 2100}, {60, 0, 740, 600}, {60, 0, 840, 600}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRect fit = platform::fitWindow(c.wanted, minimum, c.area);
+        EXPECT_EQ(text(fit), text(c.expected));
+        EXPECT_TRUE(c.area.contains(fit.topLeft()));
+    }
+
+    // A size of 2e9 in the file is read as the default and opens centred.
+    const Options o =
+        platform::readOptions(IniFile::parse("[Program]\r\nWidth=2000000000\r\nHeight=2000000000\r\n"));
+    EXPECT_EQ(text(platform::fitWindow(QSize(o.Width, o.Height), minimum, {0, 0, 1366, 860})),
+              "263,130 840x600");
+}
+
+// Through the main window: a size saved on a larger monitor opens within the test screen (whose
+// 800 pixels of width are less than the window's minimum of 840: there the minimum, from the
+// screen's left edge), and that size is what is written back at exit.
+TEST(WindowGeometry, TheMainWindowOpensOnTheScreen) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect area = screen->availableGeometry();
+    testing_support::MainWindowFixture f;
+    writeFile(f.app.dir().options(), "[Program]\r\nWidth=3840\r\nHeight=2100\r\n");
+    f.window.reset();
+    f.window = std::make_unique<app::TPocetna>(f.app.dir(), f.ui, f.printers);
+    ASSERT_TRUE(f.w().startup());
+    const QSize size = f.w().size();
+    EXPECT_LE(size.width(), std::max(area.width(), 840));
+    EXPECT_LE(size.height(), std::max(area.height(), 600));
+    EXPECT_TRUE(area.contains(f.w().pos())) << f.w().pos().x() << "," << f.w().pos().y();
+
+    f.w().Shutdown();
+    const Options back = platform::readOptions(IniFile::load(f.app.dir().options()));
+    EXPECT_EQ(QSize(back.Width, back.Height), size);
 }

@@ -69,30 +69,6 @@ TEST(Startup, FirstStartOpensOnTheOverviewWithSevenPagesAndABackup) {
     EXPECT_EQ(st.getColumn("n").getInt(), 8);
 }
 
-TEST(Startup, ARegisterThatIsNotADatabaseShowsErrorsAndTheProgramGoesOn) {
-    testing_support::TempApp app(false);
-    writeFile(app.dir().database(), QByteArray("Ovo nije SQLite baza.\n").repeated(200));
-    testing_support::ScriptedUi ui;
-    testing_support::FakePrinters printers;
-    app::TPocetna w(app.dir(), ui, printers);
-    EXPECT_TRUE(w.startup());
-    w.waitForStartupCheck();
-    w.FormShow();
-    for (QWidget* page : {w.TabSheet1, w.TabSheet2, w.TabSheet3, w.TabSheet4}) {
-        ui.clear();
-        w.Stranice->setCurrentWidget(page); // reloads the page under the guard of a handler
-        const auto errors = ui.ofKind("error");
-        ASSERT_FALSE(errors.empty()) << page->objectName().toStdString();
-        const auto& e = errors.front();
-        EXPECT_EQ(e.caption, "Greška");
-        EXPECT_EQ(e.icon, QMessageBox::Critical);
-        EXPECT_TRUE(e.text.contains("not a database")) << e.text.toStdString();
-        EXPECT_EQ(QApplication::overrideCursor(), nullptr); // the hourglass is gone
-    }
-    w.Stranice->setCurrentIndex(0);
-    w.Shutdown();
-}
-
 TEST(Startup, CaptionAndInfoPage) {
     MainWindowFixture f;
     const QString expected = QStringLiteral("KVARTON - v.1.0.0.7  [") + platform::GetWindowsName() + " | " +
@@ -202,7 +178,7 @@ TEST(BackupButtons, BackupNowReportsThePath) {
     QFile::remove(f.app.dir().database());
     f.w().BackupNowClick();
     EXPECT_EQ(f.ui.last().kind, "error");
-    EXPECT_EQ(f.ui.last().text, "Rezervna kopija nije napravljena.");
+    EXPECT_TRUE(f.ui.last().text.startsWith("Rezervna kopija nije napravljena.\r\nBaza "));
 #endif
 }
 

@@ -4,6 +4,7 @@
 #include "exchange/exportcommon.h"
 #include "exchange/exports.h"
 #include "store/dates.h"
+#include "store/errors.h"
 #include "store/format.h"
 #include "support/fixture.h"
 #include "support/seed.h"
@@ -427,6 +428,16 @@ void seedMany(store::Database& db, int n) {
     });
 }
 
+// The message of the failure the writer throws; empty when it throws none.
+QString failureOf(const Format& f, store::Database& db, const QString& path) {
+    try {
+        f.write(db, path, {});
+    } catch (const std::runtime_error& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
 } // namespace
 
 // A folder named with Serbian letters (on Windows the names reach the libraries as UTF-8 and the
@@ -461,7 +472,10 @@ TEST(ExportFiles, AFolderThatDoesNotExistIsAnErrorAndCreatesNothing) {
     QTemporaryDir out;
     for (const Format& f : kFormats) {
         const QString path = out.filePath(QStringLiteral("nema/izvoz.") + f.name);
-        EXPECT_THROW(f.write(db, path, {}), std::runtime_error) << f.name;
+        // The path, then what to check, in Serbian (not the file layer's "No such file or directory").
+        const QString expected =
+            QDir::toNativeSeparators(path) + "\r\n" + exchange::detail::writeFailedText();
+        EXPECT_EQ(failureOf(f, db, path).toStdString(), expected.toStdString()) << f.name;
         EXPECT_EQ(leftovers(out.path()).join(' ').toStdString(), "") << f.name;
         EXPECT_FALSE(QFileInfo::exists(out.filePath("nema"))) << f.name;
     }
@@ -486,21 +500,61 @@ TEST(ExportFiles, AFullDiskLeavesTheOldFileAndNoTemporaryFile) {
         rlimit small = old;
         small.rlim_cur = 4 * 1024; // below the smallest workbook
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-        bool threw = false;
-        try {
-            f.write(db, path, {});
-        } catch (const std::runtime_error&) {
-            threw = true;
-        }
+        const QString failure = failureOf(f, db, path);
         setrlimit(RLIMIT_FSIZE, &old);
         std::signal(SIGXFSZ, oldHandler);
 
-        EXPECT_TRUE(threw) << f.name << " " << bytes(path).size();
+        // The person reads the path and the full disk's sentence (not libzip's "ZIP_ERRNO" or
+        // Qt's "Unknown error" of a write cut short).
+        const QString expected = QDir::toNativeSeparators(path) + "\r\n" + store::diskFullText();
+        EXPECT_EQ(failure.toStdString(), expected.toStdString()) << f.name;
         EXPECT_EQ(bytes(path), QByteArray("staro")) << f.name;
         EXPECT_EQ(leftovers(out.path()).join(' ').toStdString(), std::string("izvoz.") + f.name);
     }
 }
 #endif
+
+// The hidden temporary workbook of an export that was killed stays in the person's folder; the
+// next workbook exported there removes it. Files named like it that are not ours, and one that
+// another export is writing right now, stay.
+TEST(ExportFiles, TheTemporaryWorkbooksOfAKilledExportAreRemovedByTheNext) {
+    TempApp app;
+    store::Database db(app.dir().database());
+    seedMany(db, 3);
+    QTemporaryDir out;
+    const auto make = [&](const QString& name, bool old) {
+        QFile file(out.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+        file.write("PK");
+        file.flush();
+        const QDateTime twoDaysAgo = QDateTime::currentDateTime().addDays(-2);
+        if (old) {
+            ASSERT_TRUE(file.setFileTime(twoDaysAgo, QFileDevice::FileModificationTime))
+                << name.toStdString();
+        }
+    };
+    const QStringList stale = {".izvoz.xlsx.MgQtMa", ".Čekovi mart.XLSX.aqBRcs"};
+    const QStringList others = {
+        ".izvoz.xlsx.bak",     // the person's own copy
+        "izvoz.xlsx.123456",   // without the leading dot
+        ".izvoz.xlsx.202403",  // digits, which QTemporaryFile does not put
+        ".izvoz.xlsx.abcdefg", // seven characters after the dot
+        ".izvoz.xlsx.ab-cde",  // a character QTemporaryFile does not put
+        ".izvoz.csv.AbxyCd",   // not a workbook
+        ".xlsx.abcdef",        // no name before ".xlsx"
+    };
+    for (const QString& name : stale + others)
+        make(name, true);
+    make(".drugi.xlsx.XyabZq", false); // being written by another export
+
+    exchange::SnimiXLSX(db, std::nullopt, out.filePath("izvoz.xlsx"), QDateTime::currentDateTime());
+
+    QStringList expected = others + QStringList{".drugi.xlsx.XyabZq", "izvoz.xlsx"};
+    expected.sort();
+    QStringList left = leftovers(out.path());
+    left.sort();
+    EXPECT_EQ(left.join(" | ").toStdString(), expected.join(" | ").toStdString());
+}
 
 TEST(ExportFiles, ProgressAndCancel) {
     TempApp app;

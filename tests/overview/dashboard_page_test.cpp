@@ -63,7 +63,7 @@ TEST(StartupChecks, TheDueWarningThenTheBackgroundCheckInItsOrder) {
                                                  "\r\nOtvorite Opcije \u2192 Proveri bazu za detaljan izveštaj."));
 }
 
-TEST(StartupChecks, ARegisterThatIsNotADatabaseReportsAndGoesOn) {
+TEST(StartupChecks, ARegisterThatIsNotADatabaseIsOneMessageNotOneBoxPerCheck) {
     TempApp app(false);
     QFile f(app.dir().database());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -72,14 +72,12 @@ TEST(StartupChecks, ARegisterThatIsNotADatabaseReportsAndGoesOn) {
     ScriptedUi ui;
     FakePrinters printers;
     app::TPocetna w(app.dir(), ui, printers);
-    EXPECT_TRUE(w.startup());
+    EXPECT_FALSE(w.startup());
     w.waitForStartupCheck();
-    const QStringList errors = ui.texts("error");
-    ASSERT_FALSE(errors.isEmpty());
-    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [](const QString& t) {
-        return t.startsWith("Automatska provera baze nije uspela:\r\n");
-    }));
-    EXPECT_TRUE(w.StatusBar1->currentMessage().startsWith("Upozorenje o dospeću nije moguće učitati: "));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_TRUE(ui.last().text.startsWith("Bazu podataka nije moguće koristiti:\r\nFajl baze (baza.db) nije baza "
+                                          "podataka ovog programa ili je oštećen"))
+        << ui.last().text.toStdString();
 }
 
 TEST(DashboardPage, RememberedFirmPeriodCheckAndRefresh) {
