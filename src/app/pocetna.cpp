@@ -297,10 +297,20 @@ bool TPocetna::startup() {
     bool upgraded = true;
     runGuarded([&] {
         if (!backedUp && store::schemaVersion(db_) < store::latestSchemaVersion()) {
-            ui_.error(caption, QStringLiteral("Baza je iz starije verzije programa i mora se nadograditi, a to se radi "
-                                              "samo posle ispravne rezervne kopije, koja nije napravljena. Baza nije "
-                                              "menjana; program će biti ugašen."));
             upgraded = false;
+            const QString why = QStringLiteral("Baza je iz starije verzije programa i mora se nadograditi, a to se radi "
+                                               "samo posle ispravne rezervne kopije, koja nije napravljena. Baza nije "
+                                               "menjana; program će biti ugašen.");
+            if (!quickCheckFailed_) {
+                ui_.error(caption, why);
+                return;
+            }
+            if (ui_.ask(caption,
+                        why + QStringLiteral("\r\n\r\nAutomatska provera je pronašla problem:\r\n") +
+                            quickCheckSummary_ +
+                            QStringLiteral("\r\n\r\nVratite rezervnu kopiju baze. Izabrati rezervnu kopiju sada?"),
+                        QMessageBox::Yes | QMessageBox::No, QMessageBox::Critical) == QMessageBox::Yes)
+                RestoreBackupClick();
             return;
         }
         try {

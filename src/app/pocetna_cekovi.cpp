@@ -10,6 +10,7 @@
 #include "register/cekovi.h"
 #include "register/masterdata.h"
 #include "specs/povrati.h"
+#include "store/errors.h"
 #include "store/format.h"
 #include "dialogs/combos.h"
 #include "dialogs/findobj.h"
@@ -32,6 +33,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 namespace app {
 
@@ -338,14 +340,19 @@ void TPocetna::BitBtn10Click() {
         dlg.setWindowTitle(QStringLiteral("Unos novog čeka"));
         dlg.setEntries(dialogs::comboEntries(cbFirma), dialogs::comboEntries(cbBanke));
         dlg.preselectNew(IdFirmeDef, IdJediniceDef, pPonovoDef, QDate::currentDate());
-        if (ui().exec(dlg) != QDialog::Accepted)
+        // Stored while the dialog is open: a failed write leaves it open with what was typed.
+        std::optional<TCekovi> saved;
+        dlg.setSave([&](const TCekovi& v) {
+            TCekovi c = v;
+            reg::insertCheque(db(), c);
+            saved = c;
+        });
+        if (ui().exec(dlg) != QDialog::Accepted || !saved)
             return;
-        TCekovi c = dlg.values();
-        IdFirmeDef = c.id_firme;
-        IdJediniceDef = c.id_radnje;
+        IdFirmeDef = saved->id_firme;
+        IdJediniceDef = saved->id_radnje;
         pPonovoDef = dlg.pPonovo->isChecked();
-        reg::insertCheque(db(), c);
-        showNewCheque(ListaCekoviModel->append(c));
+        showNewCheque(ListaCekoviModel->append(*saved));
         again = pPonovoDef;
     }
 }
@@ -364,8 +371,10 @@ void TPocetna::BitBtn12Click() {
     if (rows.empty())
         return;
     const int row = rows.front();
-    TCekovi c = ListaCekoviModel->cheque(row);
-    if (c.realizovano) {
+    // The row as the list shows it: the correction is written only while the register still
+    // holds exactly that.
+    const TCekovi shown = ListaCekoviModel->cheque(row);
+    if (shown.realizovano) {
         ui().error(QString(),
                    QStringLiteral(
                        "Ček je realizovan, morate ga izbrisati sa specifikacije u koliko želite korekciju!"));
@@ -376,20 +385,36 @@ void TPocetna::BitBtn12Click() {
     dialogs::TAddCek dlg(db(), ui(), settings, this);
     dlg.setWindowTitle(QStringLiteral("Korekcija podataka"));
     dlg.setEntries(dialogs::comboEntries(cbFirma), dialogs::comboEntries(cbBanke));
-    dlg.preselectCorrection(c);
-    if (ui().exec(dlg) != QDialog::Accepted)
+    dlg.preselectCorrection(shown);
+    std::optional<TCekovi> saved;
+    bool reloaded = false;
+    dlg.setSave([&](const TCekovi& v) {
+        TCekovi c = shown;
+        c.id_firme = v.id_firme;
+        c.id_radnje = v.id_radnje;
+        c.id_banke = v.id_banke;
+        c.iznos = v.iznos;
+        c.d_dospeca = v.d_dospeca;
+        c.d_prijema = v.d_prijema;
+        c.ser_br = v.ser_br;
+        c.br_rn = v.br_rn;
+        try {
+            reg::updateCheque(db(), shown, c);
+        } catch (const reg::StaleRow&) {
+            // The list shows what the register holds now; the dialog shows the refusal and
+            // keeps what was typed.
+            reloaded = true;
+            RefreshChequeList();
+            throw;
+        }
+        saved = c;
+    });
+    if (ui().exec(dlg) != QDialog::Accepted || !saved)
         return;
-    const TCekovi v = dlg.values();
-    c.id_firme = v.id_firme;
-    c.id_radnje = v.id_radnje;
-    c.id_banke = v.id_banke;
-    c.iznos = v.iznos;
-    c.d_dospeca = v.d_dospeca;
-    c.d_prijema = v.d_prijema;
-    c.ser_br = v.ser_br;
-    c.br_rn = v.br_rn;
-    reg::updateCheque(db(), c);
-    ListaCekoviModel->rewrite(row, c);
+    if (reloaded)
+        RefreshChequeList(); // the row is no longer where it was
+    else
+        ListaCekoviModel->rewrite(row, *saved);
 }
 
 void TPocetna::BitBtn11Click() {
@@ -402,16 +427,12 @@ void TPocetna::BitBtn11Click() {
 
 void TPocetna::DeleteSelectedCheques() {
     const std::vector<int> rows = selectedChequeRows();
-    // What the plan reads of a row: its id, whether it is realized and, to name a refused
-    // cheque, its serial number.
-    std::vector<TCekovi> selected(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        TCekovi& c = selected[i];
-        c.id = ListaCekoviModel->chequeId(rows[i]);
-        c.realizovano = ListaCekoviModel->realized(rows[i]);
-        if (c.realizovano)
-            c.ser_br = ListaCekoviModel->serBr(rows[i]);
-    }
+    // The rows as the list shows them: the plan refuses the realized ones, and the deletion goes
+    // ahead only while the register still holds the others as shown.
+    std::vector<TCekovi> selected;
+    selected.reserve(rows.size());
+    for (int r : rows)
+        selected.push_back(ListaCekoviModel->cheque(r));
     std::vector<const TCekovi*> plannedRows;
     plannedRows.reserve(selected.size());
     for (const TCekovi& c : selected)
@@ -436,7 +457,14 @@ void TPocetna::DeleteSelectedCheques() {
             QMessageBox::Yes)
             return;
     }
-    reg::deleteCheques(db(), plan.ids);
+    try {
+        reg::deleteCheques(db(), plan.rows);
+    } catch (const reg::StaleRow& e) {
+        // Nothing was deleted; the list shows what the register holds now.
+        RefreshChequeList();
+        ui().error(QString(), store::errorText(e));
+        return;
+    }
     std::vector<int> removed;
     removed.reserve(plan.ids.size());
     for (int r : rows)

@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace app {
 
@@ -228,11 +229,17 @@ void TPocetna::ListaFirmeSelectItem() {
 void TPocetna::BitBtn1Click() {
     dialogs::TAddFirme dlg(ui(), this);
     dlg.setWindowTitle(QStringLiteral("Unos nove firme"));
-    if (ui().exec(dlg) != QDialog::Accepted)
+    // Stored while the dialog is open: a failed write leaves it open with what was typed.
+    std::optional<reg::FirmData> saved;
+    dlg.setFirmSave([&](const reg::FirmData& f) {
+        const int id = reg::insertFirm(db(), f);
+        saved = f;
+        saved->id = id;
+    });
+    if (ui().exec(dlg) != QDialog::Accepted || !saved)
         return;
-    const reg::FirmData f = dlg.firm();
-    const int id = reg::insertFirm(db(), f);
-    appendRow(ListaFirme, {f.naziv, f.adresa, f.mesto, f.accounts.chosenText()}, id);
+    const reg::FirmData& f = *saved;
+    appendRow(ListaFirme, {f.naziv, f.adresa, f.mesto, f.accounts.chosenText()}, f.id);
 }
 
 void TPocetna::BitBtn3Click() {
@@ -243,10 +250,14 @@ void TPocetna::BitBtn3Click() {
     dlg.setWindowTitle(QStringLiteral("Korekcija podataka firme"));
     const int id = rowId(row);
     dlg.setFirm({id, row->text(1), row->text(2), row->text(3), reg::loadFirmAccounts(db(), id)});
-    if (ui().exec(dlg) != QDialog::Accepted)
+    std::optional<reg::FirmData> saved;
+    dlg.setFirmSave([&](const reg::FirmData& f) {
+        reg::updateFirm(db(), f);
+        saved = f;
+    });
+    if (ui().exec(dlg) != QDialog::Accepted || !saved)
         return;
-    const reg::FirmData f = dlg.firm();
-    reg::updateFirm(db(), f);
+    const reg::FirmData& f = *saved;
     setColumns(row, {f.naziv, f.adresa, f.mesto, f.accounts.chosenText()});
 }
 
@@ -277,12 +288,16 @@ void TPocetna::BitBtn4Click() {
     dialogs::TAddFirme dlg(ui(), this);
     dlg.setWindowTitle(QStringLiteral("Unos nove poslovne jedinice"));
     dlg.setUnitMode();
-    if (ui().exec(dlg) != QDialog::Accepted)
+    const int idFirme = rowId(firm);
+    std::optional<reg::UnitData> saved;
+    dlg.setUnitSave([&](reg::UnitData u) {
+        u.idFirme = idFirme;
+        u.id = reg::insertUnit(db(), u);
+        saved = u;
+    });
+    if (ui().exec(dlg) != QDialog::Accepted || !saved)
         return;
-    reg::UnitData u = dlg.unit();
-    u.idFirme = rowId(firm);
-    const int id = reg::insertUnit(db(), u);
-    appendRow(ListaJedinice, unitColumns(u), id);
+    appendRow(ListaJedinice, unitColumns(*saved), saved->id);
 }
 
 void TPocetna::BitBtn6Click() {
@@ -293,11 +308,14 @@ void TPocetna::BitBtn6Click() {
     dlg.setWindowTitle(QStringLiteral("Korekcija podataka posl.jedinice"));
     dlg.setUnitMode();
     dlg.setUnit({rowId(row), 0, row->text(1), row->text(2), row->text(3), row->text(4), row->text(5)});
-    if (ui().exec(dlg) != QDialog::Accepted)
+    std::optional<reg::UnitData> saved;
+    dlg.setUnitSave([&](const reg::UnitData& u) {
+        reg::updateUnit(db(), u);
+        saved = u;
+    });
+    if (ui().exec(dlg) != QDialog::Accepted || !saved)
         return;
-    const reg::UnitData u = dlg.unit();
-    reg::updateUnit(db(), u);
-    setColumns(row, unitColumns(u));
+    setColumns(row, unitColumns(*saved));
 }
 
 void TPocetna::BitBtn5Click() {
@@ -319,11 +337,15 @@ void TPocetna::BitBtn5Click() {
 void TPocetna::BitBtn7Click() {
     dialogs::TAddBanke dlg(ui(), this);
     dlg.setWindowTitle(QStringLiteral("Unos nove banke"));
-    if (ui().exec(dlg) != QDialog::Accepted)
+    // Stored while the dialog is open: a failed write leaves it open with what was typed.
+    std::optional<reg::BankData> saved;
+    dlg.setSave([&](reg::BankData b) {
+        b.id = reg::insertBank(db(), b);
+        saved = b;
+    });
+    if (ui().exec(dlg) != QDialog::Accepted || !saved)
         return;
-    const reg::BankData b = dlg.bank();
-    const int id = reg::insertBank(db(), b);
-    appendRow(ListaBanke, bankColumns(b), id);
+    appendRow(ListaBanke, bankColumns(*saved), saved->id);
 }
 
 void TPocetna::BitBtn9Click() {
@@ -333,11 +355,14 @@ void TPocetna::BitBtn9Click() {
     dialogs::TAddBanke dlg(ui(), this);
     dlg.setWindowTitle(QStringLiteral("Korekcija podataka banke"));
     dlg.setBank({rowId(row), row->text(1), row->text(2), row->text(3)});
-    if (ui().exec(dlg) != QDialog::Accepted)
+    std::optional<reg::BankData> saved;
+    dlg.setSave([&](const reg::BankData& b) {
+        reg::updateBank(db(), b);
+        saved = b;
+    });
+    if (ui().exec(dlg) != QDialog::Accepted || !saved)
         return;
-    const reg::BankData b = dlg.bank();
-    reg::updateBank(db(), b);
-    setColumns(row, bankColumns(b));
+    setColumns(row, bankColumns(*saved));
 }
 
 void TPocetna::BitBtn8Click() {

@@ -2,6 +2,7 @@
 
 #include "app/ui.h"
 #include "dialogs/combos.h"
+#include "store/errors.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -77,6 +78,14 @@ void TAddBanke::BitBtn1Click() {
         ui_.message(QStringLiteral("Niste uneli broj računa!"));
         br_racuna->setFocus();
         return;
+    }
+    if (save_) {
+        try {
+            save_(bank());
+        } catch (const std::exception& e) {
+            ui_.error(QString(), store::errorText(e));
+            return;
+        }
     }
     accept();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <functional>
 
 #include "register/masterdata.h"
 
@@ -12,7 +13,8 @@ class Ui;
 
 namespace dialogs {
 
-// The bank dialog. It edits plain values; the caller stores them after OK.
+// The bank dialog. It edits plain values; OK stores them through the caller's save function
+// while the dialog is still open, so a failed save leaves everything as typed.
 class TAddBanke : public QDialog {
     Q_OBJECT
 public:
@@ -27,6 +29,11 @@ public:
     void setBank(const reg::BankData& b);
     reg::BankData bank() const; // id as given to setBank
 
+    // What OK stores once its checks pass: called with bank() while the dialog is open. When it
+    // throws, the error is shown and the dialog stays open with every field as typed; only when
+    // it returns does the dialog close as accepted. Without one, OK closes after its checks.
+    void setSave(std::function<void(const reg::BankData&)> save) { save_ = std::move(save); }
+
     void BitBtn1Click();
 
 protected:
@@ -35,6 +42,7 @@ protected:
 private:
     app::Ui& ui_;
     int id_ = 0;
+    std::function<void(const reg::BankData&)> save_;
 };
 
 } // namespace dialogs

@@ -9,6 +9,7 @@
 #include "register/masterdata.h"
 #include "register/racun.h"
 #include "store/database.h"
+#include "store/errors.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -263,6 +264,14 @@ void TAddCek::BitBtn1Click() {
         {selectedIndex(cbFirma), selectedIndex(cbBanke), iznos->value(), ser_br->text(), br_rn->text()},
         settings_.limitMin, settings_.limitMax);
     if (!failure) {
+        if (save_) {
+            try {
+                save_(values());
+            } catch (const std::exception& e) {
+                ui_.error(QString(), store::errorText(e));
+                return;
+            }
+        }
         accept();
         return;
     }
@@ -316,7 +325,7 @@ bool TAddCek::eventFilter(QObject* watched, QEvent* event) {
             try {
                 br_rnExit();
             } catch (const std::exception& e) {
-                app::showGeneralError(QString::fromUtf8(e.what()));
+                app::showGeneralError(store::errorText(e));
             }
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <functional>
 #include <vector>
 
 #include "register/cekovi.h"
@@ -25,7 +26,8 @@ class Database;
 namespace dialogs {
 
 // The cheque dialog: entry of a new cheque and correction of a stored one. It edits the
-// values of a TCekovi and hands them back (values()); the caller stores them.
+// values of a TCekovi; OK hands them to the caller's save function while the dialog is still
+// open, so a failed save leaves everything as typed.
 class TAddCek : public QDialog {
     Q_OBJECT
 public:
@@ -65,6 +67,12 @@ public:
     // id_firme, id_radnje (-1 for "<sve>" or none), id_banke, iznos, both dates, ser_br, br_rn.
     reg::TCekovi values() const;
 
+    // What OK stores, once its checks pass: called with values() while the dialog is open. When
+    // it throws, the error is shown and the dialog stays open with every field as typed; only
+    // when it returns does the dialog close as accepted. Without one, OK closes after its checks.
+    using Save = std::function<void(const reg::TCekovi&)>;
+    void setSave(Save save) { save_ = std::move(save); }
+
     // The selected entry as the dialog counts it: a typed text that names no entry is no
     // selection (-1).
     static int selectedIndex(const QComboBox* combo);
@@ -88,6 +96,7 @@ private:
     store::Database& db_;
     app::Ui& ui_;
     Settings settings_;
+    Save save_;
     int firmIndex_ = -2; // the firm entry the unit list was filled for
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/ui.h"
 #include "dialogs/combos.h"
+#include "store/errors.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -206,6 +207,15 @@ void TAddFirme::BitBtn1Click() {
     if (naziv->text().isEmpty()) {
         ui_.message(QStringLiteral("Niste uneli naziv!"));
         naziv->setFocus();
+        return;
+    }
+    try {
+        if (unitMode_ && unitSave_)
+            unitSave_(unit());
+        else if (!unitMode_ && firmSave_)
+            firmSave_(firm());
+    } catch (const std::exception& e) {
+        ui_.error(QString(), store::errorText(e));
         return;
     }
     accept();

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <functional>
 
 #include "register/masterdata.h"
 
@@ -16,7 +17,8 @@ class Ui;
 namespace dialogs {
 
 // The firm dialog; in unit mode it edits a business unit. It edits plain values: the caller
-// fills it, runs it and, after OK, reads the values back and stores them.
+// fills it, gives it the save function of its mode and runs it; OK stores through that function
+// while the dialog is still open, so a failed save leaves everything as typed.
 class TAddFirme : public QDialog {
     Q_OBJECT
 public:
@@ -50,6 +52,13 @@ public:
     const reg::AccountList& accounts() const { return accounts_; }
     void setAccounts(const reg::AccountList& list);
 
+    // What OK stores once its check passes: firm() in firm mode, unit() in unit mode, called
+    // while the dialog is open. When it throws, the error is shown and the dialog stays open
+    // with every field as typed; only when it returns does the dialog close as accepted.
+    // Without one, OK closes after its check.
+    void setFirmSave(std::function<void(const reg::FirmData&)> save) { firmSave_ = std::move(save); }
+    void setUnitSave(std::function<void(const reg::UnitData&)> save) { unitSave_ = std::move(save); }
+
     void SpeedButton1Click();
     void SpeedButton2Click();
     void SpeedButton3Click();
@@ -66,6 +75,8 @@ private:
     bool unitMode_ = false;
     int id_ = 0;
     int idFirme_ = 0;
+    std::function<void(const reg::FirmData&)> firmSave_;
+    std::function<void(const reg::UnitData&)> unitSave_;
 };
 
 } // namespace dialogs

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -262,7 +263,7 @@ struct WorkbookFree {
 
 void check(lxw_error err, const QString& path) {
     if (err != LXW_NO_ERROR)
-        throw std::runtime_error(fileError(path, QString::fromUtf8(lxw_strerror(err))));
+        throw std::runtime_error(fileError(path, detail::workbookErrorText(err, errno, path)));
 }
 
 } // namespace
@@ -520,6 +521,7 @@ void SacuvajSablon(const QString& path) {
             check(worksheet_write_string(ws, 1, col, k.uputstvo, nullptr), path);
         ++col;
     }
+    errno = 0; // what the close leaves there tells a full disk from other failures
     check(workbook_close(wb.release()), path); // writes the file and frees the workbook
 
     tmp.commit();

@@ -34,6 +34,125 @@ void readBack(store::Database& db, TCekovi& c, const std::string& sql, bool byId
     c.oznaka = blankIfEmpty(text(st.getColumn("oznaka")));
 }
 
+// The positions of a cheque's own columns in the result of a "select * from cekovi C …", looked
+// up once per query. The list and the checks of a change read a row through it, so both hold
+// the same values for the same stored row (dates through store::readDate, a blank br_rn as " ").
+struct ChequeColumns {
+    int id, idFirme, idRadnje, idBanke, realizovano, dRealizacije, dPrijema, dDospeca, serBr, brRn, iznos, vracen,
+        idSpec;
+
+    explicit ChequeColumns(const SQLite::Statement& st)
+        : id(st.getColumnIndex("id")), idFirme(st.getColumnIndex("id_firme")),
+          idRadnje(st.getColumnIndex("id_radnje")), idBanke(st.getColumnIndex("id_banke")),
+          realizovano(st.getColumnIndex("realizovano")), dRealizacije(st.getColumnIndex("d_realizacije")),
+          dPrijema(st.getColumnIndex("d_prijema")), dDospeca(st.getColumnIndex("d_dospeca")),
+          serBr(st.getColumnIndex("ser_br")), brRn(st.getColumnIndex("br_rn")), iznos(st.getColumnIndex("iznos")),
+          vracen(st.getColumnIndex("vracen")), idSpec(st.getColumnIndex("id_spec")) {}
+
+    // Everything but firma, oznaka and povrata.
+    void read(const SQLite::Statement& st, TCekovi& c) const {
+        c.id = st.getColumn(id).getInt();
+        c.id_firme = st.getColumn(idFirme).getInt();
+        c.id_radnje = st.getColumn(idRadnje).getInt();
+        c.id_banke = st.getColumn(idBanke).getInt();
+        c.id_spec = st.getColumn(idSpec).getInt();
+        c.realizovano = st.getColumn(realizovano).getInt64() != 0;
+        c.vracen = st.getColumn(vracen).getInt();
+        c.d_realizacije = store::readDate(st.getColumn(dRealizacije));
+        c.d_prijema = store::readDate(st.getColumn(dPrijema));
+        c.d_dospeca = store::readDate(st.getColumn(dDospeca));
+        c.ser_br = text(st.getColumn(serBr));
+        c.br_rn = blankIfEmpty(text(st.getColumn(brRn)));
+        c.iznos = st.getColumn(iznos).getDouble();
+    }
+};
+
+// The stored rows of these cheques as they are now, by id, with the number of the
+// specification each is on (0 for none).
+struct StoredCheque {
+    TCekovi row;
+    int brSpec = 0;
+};
+QHash<int, StoredCheque> readStoredCheques(SQLite::Database& conn, const std::vector<int>& ids) {
+    QHash<int, StoredCheque> out;
+    if (ids.empty())
+        return out;
+    SQLite::Statement st(conn, "select *,(select br from specifikacije where id=C.id_spec) as br_spec\n"
+                               "from cekovi C where id in (" + idList(ids).toStdString() + ")");
+    if (!st.executeStep())
+        return out;
+    const ChequeColumns cols(st);
+    const int brSpec = st.getColumnIndex("br_spec");
+    do {
+        StoredCheque s;
+        cols.read(st, s.row);
+        s.brSpec = st.getColumn(brSpec).getInt();
+        out.insert(s.row.id, s);
+    } while (st.executeStep());
+    return out;
+}
+
+// What a change compares of the row the list showed with the row stored now.
+enum class Compare {
+    Correction, // every column the list shows and the correction writes
+    Deletion,   // whether it is realized or on a specification, and its amount
+};
+
+// What changed since the list showed the cheque, in words; empty when nothing that matters for
+// the change did.
+QString chequeChange(const TCekovi& shown, const StoredCheque* stored, Compare what) {
+    if (!stored)
+        return QStringLiteral("obrisan je");
+    const TCekovi& now = stored->row;
+    QStringList parts;
+    if (now.realizovano != shown.realizovano) {
+        if (!now.realizovano)
+            parts << QStringLiteral("više nije realizovan");
+        else if (stored->brSpec != 0)
+            parts << QStringLiteral("realizovan je na specifikaciji br. ") + QString::number(stored->brSpec);
+        else
+            parts << QStringLiteral("realizovan je");
+    } else if (now.id_spec != shown.id_spec) {
+        parts << (now.id_spec == 0 ? QStringLiteral("skinut je sa specifikacije")
+                  : stored->brSpec != 0
+                      ? QStringLiteral("stavljen je na specifikaciju br. ") + QString::number(stored->brSpec)
+                      : QStringLiteral("stavljen je na specifikaciju"));
+    } else if (what == Compare::Correction && now.d_realizacije != shown.d_realizacije) {
+        parts << QStringLiteral("promenjen je datum realizacije");
+    }
+    if (what == Compare::Correction && now.vracen != shown.vracen)
+        parts << (shown.vracen == 0 ? QStringLiteral("banka ga je vratila")
+                                    : QStringLiteral("promenjeno je stanje povrata"));
+    // Amounts are compared as stored: a REAL reads back as the same double every time.
+    if (now.iznos != shown.iznos)
+        parts << QStringLiteral("iznos je sada ") + store::formatAmount(now.iznos);
+    if (what == Compare::Correction) {
+        QStringList fields;
+        if (now.id_firme != shown.id_firme)
+            fields << QStringLiteral("firma");
+        if (now.id_radnje != shown.id_radnje)
+            fields << QStringLiteral("jedinica");
+        if (now.id_banke != shown.id_banke)
+            fields << QStringLiteral("banka");
+        if (now.d_prijema != shown.d_prijema)
+            fields << QStringLiteral("datum prijema");
+        if (now.d_dospeca != shown.d_dospeca)
+            fields << QStringLiteral("datum dospeća");
+        if (now.ser_br != shown.ser_br)
+            fields << QStringLiteral("ser.broj");
+        if (now.br_rn != shown.br_rn)
+            fields << QStringLiteral("broj računa");
+        if (!fields.isEmpty())
+            parts << QStringLiteral("promenjeno: ") + fields.join(QStringLiteral(", "));
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
+QString staleText(const TCekovi& shown, const QString& change, const QString& redo) {
+    return QStringLiteral("Ček sa ser.brojem \"") + shown.ser_br + QStringLiteral("\" je u međuvremenu promenjen (") +
+           change + QStringLiteral("): lista je osvežena, proverite podatke i ponovite ") + redo + QLatin1Char('.');
+}
+
 void bindChequeColumns(SQLite::Statement& st, const TCekovi& c) {
     st.bind(":id_firme", c.id_firme);
     st.bind(":id_radnje", c.id_radnje);
@@ -93,13 +212,8 @@ void loadCheques(store::Database& db, const ChequeFilter& f,
     if (!st.executeStep())
         return;
     // The positions of the named columns, looked up once for the whole list.
-    const int cId = st.getColumnIndex("id"), cFirme = st.getColumnIndex("id_firme"),
-              cRadnje = st.getColumnIndex("id_radnje"), cBanke = st.getColumnIndex("id_banke"),
-              cReal = st.getColumnIndex("realizovano"), cDReal = st.getColumnIndex("d_realizacije"),
-              cPrijem = st.getColumnIndex("d_prijema"), cDosp = st.getColumnIndex("d_dospeca"),
-              cSer = st.getColumnIndex("ser_br"), cFirma = st.getColumnIndex("firma"),
-              cOzn = st.getColumnIndex("oznaka"), cRn = st.getColumnIndex("br_rn"),
-              cIznos = st.getColumnIndex("iznos"), cVracen = st.getColumnIndex("vracen"),
+    const ChequeColumns cols(st);
+    const int cFirma = st.getColumnIndex("firma"), cOzn = st.getColumnIndex("oznaka"),
               cPovrata = st.getColumnIndex("povrata");
     // The firm name and the unit mark follow from the ids: one shared text per firm and unit.
     QHash<int, QString> firme, oznake;
@@ -111,21 +225,10 @@ void loadCheques(store::Database& db, const ChequeFilter& f,
     };
     TCekovi c;
     do {
-        c.id = st.getColumn(cId).getInt();
-        c.id_firme = st.getColumn(cFirme).getInt();
-        c.id_radnje = st.getColumn(cRadnje).getInt();
-        c.id_banke = st.getColumn(cBanke).getInt();
-        c.realizovano = st.getColumn(cReal).getInt64() != 0;
-        c.vracen = st.getColumn(cVracen).getInt();
+        cols.read(st, c);
         c.povrata = st.getColumn(cPovrata).getInt();
-        c.d_realizacije = store::readDate(st.getColumn(cDReal));
-        c.d_prijema = store::readDate(st.getColumn(cPrijem));
-        c.d_dospeca = store::readDate(st.getColumn(cDosp));
-        c.ser_br = text(st.getColumn(cSer));
         c.firma = shared(firme, c.id_firme, st.getColumn(cFirma), false);
         c.oznaka = shared(oznake, c.id_radnje, st.getColumn(cOzn), true);
-        c.br_rn = blankIfEmpty(text(st.getColumn(cRn)));
-        c.iznos = st.getColumn(cIznos).getDouble();
         onRow(c);
     } while (st.executeStep());
 }
@@ -168,8 +271,14 @@ void insertCheque(store::Database& db, TCekovi& c) {
     c.realizovano = false;
 }
 
-void updateCheque(store::Database& db, TCekovi& c) {
+void updateCheque(store::Database& db, const TCekovi& shown, TCekovi& c) {
     db.change([&](SQLite::Database& conn) {
+        // The correction was made on the row the list showed; the stored row must still be that.
+        const auto stored = readStoredCheques(conn, {shown.id});
+        const auto it = stored.constFind(shown.id);
+        if (const QString change = chequeChange(shown, it == stored.cend() ? nullptr : &*it, Compare::Correction);
+            !change.isEmpty())
+            throw StaleRow(staleText(shown, change, QStringLiteral("ispravku")).toStdString());
         SQLite::Statement st(
             conn, "UPDATE cekovi SET id_firme=:id_firme,id_radnje=:id_radnje,id_banke=:id_banke,\n"
                   "iznos=:iznos,d_prijema=:d_prijema,d_dospeca=:d_dospeca,ser_br=:ser_br,br_rn=:br_rn\n"
@@ -191,11 +300,33 @@ QString idList(const std::vector<int>& ids) {
     return out;
 }
 
-void deleteCheques(store::Database& db, const std::vector<int>& ids) {
-    if (ids.empty())
+void deleteCheques(store::Database& db, const std::vector<TCekovi>& shown) {
+    if (shown.empty())
         return;
+    std::vector<int> ids;
+    ids.reserve(shown.size());
+    for (const TCekovi& c : shown)
+        ids.push_back(c.id);
     const std::string list = idList(ids).toStdString();
     db.change([&](SQLite::Database& conn) {
+        // Each cheque must still be what the list showed; one that is not stops the whole deletion.
+        const auto stored = readStoredCheques(conn, ids);
+        QString first;
+        int changed = 0;
+        for (const TCekovi& c : shown) {
+            const auto it = stored.constFind(c.id);
+            const QString change = chequeChange(c, it == stored.cend() ? nullptr : &*it, Compare::Deletion);
+            if (change.isEmpty())
+                continue;
+            if (changed++ == 0)
+                first = staleText(c, change, QStringLiteral("brisanje"));
+        }
+        if (changed > 0) {
+            if (changed > 1)
+                first += QStringLiteral(" Promenjenih čekova među izabranima: ") + QString::number(changed) +
+                         QLatin1Char('.');
+            throw StaleRow((first + QStringLiteral(" Ništa nije obrisano.")).toStdString());
+        }
         conn.exec("DELETE from cekovi where id in (" + list + ")");
         // Rows of returns and decisions without their cheque would point at nothing.
         conn.exec("DELETE from povrati where id_ceka in (" + list + ")");
@@ -217,8 +348,10 @@ ChequeDeletion planChequeDeletion(const std::vector<const TCekovi*>& selected) {
         if (c->realizovano)
             out.refusals << QStringLiteral("Ček sa ser.brojem: \"") + c->ser_br +
                                 QStringLiteral("\" je realizovan, brisanje nije dozvoljeno!!!");
-        else
+        else {
             out.ids.push_back(c->id);
+            out.rows.push_back(*c);
+        }
     }
     return out;
 }

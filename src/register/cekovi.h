@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "register/entries.h"
@@ -24,7 +25,7 @@ struct TCekovi {
     store::DateTime d_dospeca = 0;
     double iznos = 0;
     int id_firme = 0;
-    int id_spec = 0; // filled only in a specification's cheque list
+    int id_spec = 0; // the specification it is on, 0 for none
     int id_radnje = -1;
     int id_banke = 0;
     QString ser_br;
@@ -73,21 +74,36 @@ QString realizedInfo(const TCekovi& c);
 // Inserts the cheque (id_firme … br_rn), reads the new row back and fills c.id, c.firma and
 // c.oznaka. One transaction.
 void insertCheque(store::Database& db, TCekovi& c);
-// Writes the edited columns of cheque c.id and reads firma and oznaka back into c.
-void updateCheque(store::Database& db, TCekovi& c);
+// A change refused because the cheque is no longer what the list showed: another program, a
+// specification made meanwhile, … changed or deleted it. what() is the message for the person
+// (UTF-8): which cheque, what changed, and that the list is to be refreshed and the change redone.
+class StaleRow : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Writes the edited columns (id_firme … br_rn) of cheque c.id and reads firma and oznaka back
+// into c. shown is the row as the list showed it (c.id == shown.id): in the same transaction the
+// stored row is read again and, when it is gone or any column the list shows or the correction
+// writes differs from shown (realized, put on or taken off a specification, returned, another
+// amount, firm, unit, bank, date, serial or account), StaleRow is thrown and nothing is written.
+void updateCheque(store::Database& db, const TCekovi& shown, TCekovi& c);
 
 // Decimal ids joined by "," without blanks.
 QString idList(const std::vector<int>& ids);
-// "DELETE from cekovi where id in (…)" and the cheques' rows of returns and decisions, in one
-// transaction; nothing happens for an empty list.
-void deleteCheques(store::Database& db, const std::vector<int>& ids);
+// Deletes the cheques shown (unrealized rows, as the list showed them): "DELETE from cekovi
+// where id in (…)" and the cheques' rows of returns and decisions, in one transaction; nothing
+// happens for an empty list. When any of them is now gone, realized, on a specification or of
+// another amount than shown, StaleRow is thrown and nothing is deleted.
+void deleteCheques(store::Database& db, const std::vector<TCekovi>& shown);
 // How many of these cheques the bank ever returned (have rows in povrati).
 int chequesWithReturns(store::Database& db, const std::vector<int>& ids);
 
-// What deleting the selected rows (in list order) does: the ids to delete and one refusal
-// message per realized cheque.
+// What deleting the selected rows (in list order) does: the ids to delete, their rows as given
+// (for deleteCheques) and one refusal message per realized cheque.
 struct ChequeDeletion {
     std::vector<int> ids;
+    std::vector<TCekovi> rows;
     QStringList refusals;
 };
 ChequeDeletion planChequeDeletion(const std::vector<const TCekovi*>& selected);

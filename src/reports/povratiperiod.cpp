@@ -234,8 +234,7 @@ void saveReturnsPeriodCsv(const QByteArray& bytes, const QString& path) {
         QSaveFile f(path);
         exchange::detail::openTarget(f);
         const qint64 n = bytes.size();
-        if (f.write(bytes) != n)
-            throw std::runtime_error(exchange::detail::fileError(path, f.errorString()));
+        exchange::detail::writeAll(f, bytes.constData(), n);
         exchange::detail::commitTarget(f, n);
     } catch (const std::runtime_error& e) {
         throw std::runtime_error(std::string("CSV fajl nije moguće sačuvati:\r\n") + e.what());

@@ -1,5 +1,6 @@
 // The cheque list's query, the summary texts, the stores and the checks of the cheque dialog.
 #include "register/cekovi.h"
+#include "store/format.h"
 #include "support/fixture.h"
 #include "support/seed.h"
 
@@ -211,10 +212,11 @@ TEST(ChequeStore, InsertReadsBackUpdateRereadsNames) {
     EXPECT_EQ(st.getColumn("id_radnje").getInt(), -1);
     st.reset();
 
+    const TCekovi shown = loadCheques(r.db, wideFilter()).at(0);
     c.id_firme = f2;
     c.id_radnje = u2;
     c.iznos = 999;
-    updateCheque(r.db, c);
+    updateCheque(r.db, shown, c);
     EXPECT_EQ(c.firma, "Druga");
     EXPECT_EQ(c.oznaka, "R2");
     auto st2 = r.db.query("select iznos, id_firme from cekovi where id=" + std::to_string(c.id));
@@ -235,6 +237,7 @@ TEST(ChequeStore, DeletionRefusesRealizedAndDeletesTheRestAtOnce) {
         rows[i].id = seedCheque(r.db, s);
         rows[i].ser_br = s.serBr;
         rows[i].realizovano = s.realizovano;
+        rows[i].iznos = s.iznos;
     }
     const ChequeDeletion plan = planChequeDeletion({&rows[0], &rows[1], &rows[2]});
     EXPECT_EQ(plan.ids, std::vector<int>({rows[0].id, rows[2].id}));
@@ -242,12 +245,148 @@ TEST(ChequeStore, DeletionRefusesRealizedAndDeletesTheRestAtOnce) {
               QStringList({"Ček sa ser.brojem: \"S2\" je realizovan, brisanje nije dozvoljeno!!!"}));
     EXPECT_EQ(idList(plan.ids), QStringLiteral("%1,%2").arg(rows[0].id).arg(rows[2].id));
 
-    deleteCheques(r.db, plan.ids);
+    ASSERT_EQ(plan.rows.size(), 2u);
+    EXPECT_EQ(plan.rows[1].ser_br, "S3");
+    deleteCheques(r.db, plan.rows);
     deleteCheques(r.db, {}); // nothing to do
     auto st = r.db.query("select id from cekovi");
     ASSERT_TRUE(st.executeStep());
     EXPECT_EQ(st.getColumn("id").getInt(), rows[1].id);
     EXPECT_FALSE(st.executeStep());
+}
+
+// A correction is written only while the stored row is still the row the list showed.
+TEST(ChequeStore, CorrectionRefusedWhenTheRowChangedSinceTheListShowedIt) {
+    Register r;
+    const int f = seedFirm(r.db, "F"), b1 = seedBank(r.db, "B1"), b2 = seedBank(r.db, "B2");
+    const int spec = seedSpec(r.db, 804, f, b1, b2, 1000);
+    struct Case {
+        std::string sql; // run on the cheque ($ is its id) behind the list's back
+        QString change;  // what the refusal says changed
+    };
+    const Case cases[] = {
+        {"update cekovi set iznos=1500 where id=$", "iznos je sada " + store::formatAmount(1500)},
+        {"update cekovi set realizovano=1, id_spec=" + std::to_string(spec) + ", d_realizacije=2460400.5 where id=$",
+         "realizovan je na specifikaciji br. 804"},
+        {"delete from cekovi where id=$", "obrisan je"},
+        // Realized and taken off the specification again meanwhile.
+        {"update cekovi set d_realizacije=2460400.5 where id=$", "promenjen je datum realizacije"},
+        {"update cekovi set vracen=1 where id=$", "banka ga je vratila"},
+        {"update cekovi set id_banke=" + std::to_string(b2) + ", d_dospeca=d_dospeca+1 where id=$",
+         "promenjeno: banka, datum dospeća"},
+        {"update cekovi set ser_br='1002', br_rn=null, id_radnje=null where id=$",
+         "promenjeno: jedinica, ser.broj, broj računa"},
+        {"update cekovi set iznos=900, id_firme=0 where id=$",
+         "iznos je sada " + store::formatAmount(900) + "; promenjeno: firma"},
+    };
+    for (const Case& c : cases) {
+        const int id = seedCheque(r.db, {.idFirme = f, .idRadnje = 7, .idBanke = b1});
+        ChequeFilter flt = wideFilter();
+        flt.serBr = "1001";
+        TCekovi shown;
+        for (const TCekovi& row : loadCheques(r.db, flt))
+            if (row.id == id)
+                shown = row;
+        ASSERT_EQ(shown.id, id);
+        std::string sql = c.sql;
+        sql.replace(sql.find('$'), 1, std::to_string(id));
+        r.db.conn().exec(sql);
+        const int before = count(r.db, "cekovi");
+
+        TCekovi edited = shown;
+        edited.iznos = 2500;
+        edited.ser_br = "EDITED";
+        try {
+            updateCheque(r.db, shown, edited);
+            ADD_FAILURE() << "written over: " << c.sql;
+        } catch (const StaleRow& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()),
+                      "Ček sa ser.brojem \"1001\" je u međuvremenu promenjen (" + c.change +
+                          "): lista je osvežena, proverite podatke i ponovite ispravku.")
+                << c.sql;
+        }
+        EXPECT_EQ(count(r.db, "cekovi"), before) << c.sql;
+        auto st = r.db.query("select count(*) from cekovi where ser_br='EDITED' or iznos=2500");
+        st.executeStep();
+        EXPECT_EQ(st.getColumn(0).getInt(), 0) << c.sql;
+        EXPECT_FALSE(r.db.inTransaction());
+        r.db.conn().exec("delete from cekovi");
+    }
+}
+
+// Stored forms the list reads into something else (NULL as 0 or " ", a date as text or as an
+// integer, an amount with no exact binary form) still compare equal to what the list showed.
+TEST(ChequeStore, CorrectionOfRowsAsTheListReadThem) {
+    Register r;
+    const int f = seedFirm(r.db, "F"), b = seedBank(r.db, "B");
+    const std::string cols = "(id_firme,id_radnje,id_banke,iznos,d_prijema,d_dospeca,ser_br,br_rn,realizovano,"
+                             "d_realizacije,id_spec,vracen) values ";
+    const std::string firmBank = std::to_string(f) + ",null," + std::to_string(b) + ",";
+    const char* const rows[] = {
+        "1234.56,2460370.5,2460384.5,'A',null,0,null,null,null)",
+        "0.1,2460370,2460384,'B','',0,'2024-03-20 10:30:00',0,0)",
+        "'1500.5',2460370.5,2460384.5,null,' ',null,45000,null,2)",
+        "99999999.99,2460370.25,2460384.75,'D','160-1',0,2460390.5,0,0)",
+    };
+    for (const char* row : rows)
+        r.db.conn().exec("insert into cekovi " + cols + "(" + firmBank + row);
+    const std::vector<TCekovi> shown = loadCheques(r.db, wideFilter());
+    ASSERT_EQ(shown.size(), std::size(rows));
+    for (const TCekovi& c : shown) {
+        TCekovi edited = c;
+        edited.ser_br = QStringLiteral("X") + QString::number(c.id);
+        EXPECT_NO_THROW(updateCheque(r.db, c, edited)) << c.id;
+    }
+    auto st = r.db.query("select count(*) from cekovi where ser_br like 'X%'");
+    st.executeStep();
+    EXPECT_EQ(st.getColumn(0).getInt(), static_cast<int>(std::size(rows)));
+}
+
+// A deletion goes ahead only while every cheque is still as shown; one changed stops it whole.
+TEST(ChequeStore, DeletionRefusedWholeWhenAnyChequeChanged) {
+    Register r;
+    const int f = seedFirm(r.db, "F"), b = seedBank(r.db, "B");
+    const int spec = seedSpec(r.db, 804, f, b, b, 1000);
+    struct Case {
+        std::string sql; // run behind the list's back; $1 … $3 are the three cheques
+        QString message;
+    };
+    const QString tail = ": lista je osvežena, proverite podatke i ponovite brisanje.";
+    const Case cases[] = {
+        {"update cekovi set realizovano=1, id_spec=" + std::to_string(spec) + " where id=$2",
+         "Ček sa ser.brojem \"S2\" je u međuvremenu promenjen (realizovan je na specifikaciji br. 804)" + tail +
+             " Ništa nije obrisano."},
+        {"update cekovi set id_spec=" + std::to_string(spec) + " where id=$3",
+         "Ček sa ser.brojem \"S3\" je u međuvremenu promenjen (stavljen je na specifikaciju br. 804)" + tail +
+             " Ništa nije obrisano."},
+        {"update cekovi set iznos=1000.01 where id=$1; delete from cekovi where id=$3",
+         "Ček sa ser.brojem \"S1\" je u međuvremenu promenjen (iznos je sada " + store::formatAmount(1000.01) +
+             ")" + tail + " Promenjenih čekova među izabranima: 2. Ništa nije obrisano."},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> ids;
+        for (const char* ser : {"S1", "S2", "S3"})
+            ids.push_back(seedCheque(r.db, {.idFirme = f, .idBanke = b, .serBr = ser}));
+        r.db.conn().exec("insert into povrati (id_ceka, id_spec, br_spec, datum, razlog) values (" +
+                         std::to_string(ids[0]) + ", 3, 7, 45000, 'Nema pokrića')");
+        const std::vector<TCekovi> shown = loadCheques(r.db, wideFilter());
+        ASSERT_EQ(shown.size(), 3u);
+        std::string sql = c.sql;
+        for (size_t pos; (pos = sql.find('$')) != std::string::npos;)
+            sql.replace(pos, 2, std::to_string(ids[sql[pos + 1] - '1']));
+        r.db.conn().exec(sql);
+        const int cheques = count(r.db, "cekovi");
+
+        try {
+            deleteCheques(r.db, shown);
+            ADD_FAILURE() << "deleted: " << c.sql;
+        } catch (const StaleRow& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), c.message) << c.sql;
+        }
+        EXPECT_EQ(count(r.db, "cekovi"), cheques) << c.sql;
+        EXPECT_EQ(count(r.db, "povrati"), 1) << c.sql;
+        r.db.conn().exec("delete from cekovi; delete from povrati");
+    }
 }
 
 TEST(ChequeEntryChecks, OrderMessagesAndInclusiveLimits) {

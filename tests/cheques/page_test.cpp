@@ -4,6 +4,8 @@
 #include "dialogs/addcek.h"
 #include "dialogs/findobj.h"
 #include "support/fixture.h"
+#include "store/errors.h"
+#include "store/format.h"
 #include "support/seed.h"
 
 #include <QApplication>
@@ -23,6 +25,7 @@
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace testing_support;
 using dialogs::TAddCek;
@@ -311,6 +314,126 @@ TEST(ChequePage, CorrectionRefusedForRealizedRewritesOthers) {
     EXPECT_EQ(st.getColumn("ser_br").getString(), "FIXED");
     EXPECT_EQ(st.getColumn("id_radnje").getInt(), -1);
     EXPECT_EQ(st.getColumn("id_firme").getInt(), p.firm2);
+}
+
+TEST(ChequePage, AFailedSaveKeepsTheDialogOpenWithWhatWasTyped) {
+    Page p;
+    const int id = p.cheque("OPEN", 1000);
+    p.loadAll();
+    // The program's connection refuses every write, as a read-only register does.
+    auto writable = [&](bool on) { p.db.conn().exec(on ? "PRAGMA query_only=0" : "PRAGMA query_only=1"); };
+    const QString readOnly = store::sqliteErrorText(SQLITE_READONLY);
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+        QString serBr; // typed; the stored rows with it after the dialog closes
+    };
+    const Case cases[] = {
+        {"new", [&] { p.w.BitBtn10Click(); }, "TYPED"},
+        {"correction",
+         [&] {
+             p.select({0});
+             p.w.BitBtn12Click();
+         },
+         "FIXED"},
+    };
+    for (const Case& c : cases) {
+        p.f.ui.clear();
+        p.f.ui.dialogs.push_back([&](QDialog& d) {
+            TAddCek& dlg = addCek(d);
+            pick(dlg.cbFirma, p.firm2);
+            pick(dlg.cbJedinica, p.unit3);
+            pick(dlg.cbBanke, p.bank2);
+            dlg.iznos->setValue(2500);
+            dlg.dDospeca->setDate(QDate(2024, 4, 2));
+            dlg.ser_br->setText(c.serBr);
+            dlg.br_rn->setText("555");
+            writable(false);
+            dlg.BitBtn1Click();
+            writable(true);
+            EXPECT_EQ(p.f.ui.texts("error"), QStringList({readOnly})) << c.what;
+            EXPECT_NE(dlg.result(), QDialog::Accepted) << c.what;
+            // Everything as typed, nothing written.
+            EXPECT_EQ(TAddCek::selectedId(dlg.cbFirma), p.firm2) << c.what;
+            EXPECT_EQ(TAddCek::selectedId(dlg.cbJedinica), p.unit3) << c.what;
+            EXPECT_EQ(TAddCek::selectedId(dlg.cbBanke), p.bank2) << c.what;
+            EXPECT_EQ(dlg.iznos->value(), 2500) << c.what;
+            EXPECT_EQ(dlg.dDospeca->date(), QDate(2024, 4, 2)) << c.what;
+            EXPECT_EQ(dlg.ser_br->text(), c.serBr) << c.what;
+            EXPECT_EQ(dlg.br_rn->text(), "555") << c.what;
+            auto st = p.db.query("select count(*) from cekovi where ser_br='" + c.serBr.toStdString() + "'");
+            st.executeStep();
+            EXPECT_EQ(st.getColumn(0).getInt(), 0) << c.what;
+            // The same OK once the register takes writes again stores what was typed.
+            dlg.BitBtn1Click();
+            return dlg.result();
+        });
+        c.open();
+        EXPECT_TRUE(p.f.ui.dialogs.empty()) << c.what;
+        EXPECT_EQ(p.column(1).count(c.serBr), 1) << c.what;
+        auto st = p.db.query("select id_firme, iznos from cekovi where ser_br='" + c.serBr.toStdString() + "'");
+        ASSERT_TRUE(st.executeStep()) << c.what;
+        EXPECT_EQ(st.getColumn("id_firme").getInt(), p.firm2) << c.what;
+        EXPECT_EQ(st.getColumn("iznos").getDouble(), 2500) << c.what;
+    }
+    EXPECT_EQ(count(p.db, "cekovi"), 2);
+    EXPECT_EQ(p.model().cheque(p.column(1).indexOf("FIXED")).id, id);
+}
+
+TEST(ChequePage, CorrectionOfAChequeChangedMeanwhileIsRefused) {
+    Page p;
+    const int id = p.cheque("OPEN", 1000);
+    p.loadAll();
+    p.select({0});
+    // Another program changes the amount after the list was read.
+    p.db.conn().exec("update cekovi set iznos=1500 where id=" + std::to_string(id));
+    const QString refusal = "Ček sa ser.brojem \"OPEN\" je u međuvremenu promenjen (iznos je sada " +
+                            store::formatAmount(1500) +
+                            "): lista je osvežena, proverite podatke i ponovite ispravku.";
+    p.f.ui.dialogs.push_back([&](QDialog& d) {
+        TAddCek& dlg = addCek(d);
+        EXPECT_EQ(dlg.iznos->value(), 1000); // as the list showed it
+        dlg.iznos->setValue(2500);
+        dlg.ser_br->setText("FIXED");
+        dlg.BitBtn1Click();
+        EXPECT_EQ(p.f.ui.texts("error"), QStringList({refusal}));
+        EXPECT_NE(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(dlg.ser_br->text(), "FIXED");
+        // The list already shows the stored amount; OK again is refused again.
+        EXPECT_EQ(p.model().amount(0), 1500);
+        dlg.BitBtn1Click();
+        EXPECT_EQ(p.f.ui.texts("error"), QStringList({refusal, refusal}));
+        return int(QDialog::Rejected);
+    });
+    p.w.BitBtn12Click();
+    auto st = p.db.query("select ser_br, iznos from cekovi where id=" + std::to_string(id));
+    ASSERT_TRUE(st.executeStep());
+    EXPECT_EQ(st.getColumn("ser_br").getString(), "OPEN");
+    EXPECT_EQ(st.getColumn("iznos").getDouble(), 1500);
+    EXPECT_EQ(p.column(1), QStringList({"OPEN"}));
+    EXPECT_EQ(p.model().cellText(0, 7), "1,500.00");
+}
+
+TEST(ChequePage, DeletionOfAChequePutOnASpecificationMeanwhileIsRefused) {
+    Page p;
+    p.cheque("S1", 1000, false, QDate(2024, 3, 17));
+    const int s2 = p.cheque("S2", 1000, false, QDate(2024, 3, 16));
+    p.loadAll();
+    p.select({0, 1});
+    // A specification made elsewhere takes S2 after the list was read.
+    const int spec = seedSpec(p.db, 804, p.firm1, p.bank1, p.bank2, 1000);
+    p.db.conn().exec("update cekovi set realizovano=1, id_spec=" + std::to_string(spec) +
+                     ", d_realizacije=2460390.5 where id=" + std::to_string(s2));
+
+    p.f.ui.answers.push_back(QMessageBox::Yes);
+    p.w.BitBtn11Click();
+    EXPECT_EQ(p.f.ui.texts("error"),
+              QStringList({"Ček sa ser.brojem \"S2\" je u međuvremenu promenjen (realizovan je na specifikaciji "
+                           "br. 804): lista je osvežena, proverite podatke i ponovite brisanje. Ništa nije obrisano."}));
+    EXPECT_EQ(count(p.db, "cekovi"), 2);
+    // The list was read again: S2 shows as realized.
+    EXPECT_EQ(p.column(1), QStringList({"S1", "S2"}));
+    EXPECT_EQ(p.column(8), QStringList({"(  )", "(x)"}));
 }
 
 TEST(ChequePage, DeleteThreeWithTheMiddleRealized) {

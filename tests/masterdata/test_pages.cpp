@@ -3,6 +3,7 @@
 #include "dialogs/addbanke.h"
 #include "dialogs/addfirme.h"
 #include "support/fixture.h"
+#include "store/errors.h"
 #include "support/seed.h"
 
 #include <QAbstractItemView>
@@ -20,6 +21,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace testing_support;
 
@@ -293,6 +295,91 @@ TEST(BankPage, NewCorrectDelete) {
     EXPECT_EQ(f.ui.last().kind, QStringLiteral("error"));
     EXPECT_EQ(f.ui.last().text, QStringLiteral("Banku nije moguće obrisati jer ima povezane specifikacije."));
     EXPECT_EQ(backups.count(), 1);
+    EXPECT_EQ(count(f.db(), "banke"), 2);
+}
+
+TEST(Dialogs, AFailedSaveKeepsTheDialogOpenWithWhatWasTyped) {
+    MainWindowFixture f;
+    auto& w = f.w();
+    const int firm = seedFirm(f.db(), "Firma");
+    seedUnit(f.db(), firm, "Radnja");
+    seedBank(f.db(), "Banka", "908-1");
+    w.LoadFirmList();
+    w.LoadBankList();
+    // The program's connection refuses every write, as a read-only register does.
+    auto writable = [&](bool on) { f.db().conn().exec(on ? "PRAGMA query_only=0" : "PRAGMA query_only=1"); };
+    const QString readOnly = store::sqliteErrorText(SQLITE_READONLY);
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+        const char* table;
+        QTreeWidget* list;
+    };
+    const Case cases[] = {
+        {"new firm", [&] { w.BitBtn1Click(); }, "firme", w.ListaFirme},
+        {"firm",
+         [&] {
+             select(w.ListaFirme, 0);
+             w.BitBtn3Click();
+         },
+         "firme", w.ListaFirme},
+        {"new unit",
+         [&] {
+             select(w.ListaFirme, 0);
+             w.BitBtn4Click();
+         },
+         "radnje", w.ListaJedinice},
+        {"unit",
+         [&] {
+             select(w.ListaJedinice, 0);
+             w.BitBtn6Click();
+         },
+         "radnje", w.ListaJedinice},
+        {"new bank", [&] { w.BitBtn7Click(); }, "banke", w.ListaBanke},
+        {"bank",
+         [&] {
+             select(w.ListaBanke, 0);
+             w.BitBtn9Click();
+         },
+         "banke", w.ListaBanke},
+    };
+    for (const Case& c : cases) {
+        const QString typed = QStringLiteral("Upisano: ") + QString::fromLatin1(c.what);
+        const std::string stored =
+            std::string("select count(*) from ") + c.table + " where naziv='" + typed.toStdString() + "'";
+        f.ui.clear();
+        f.ui.dialogs.push_back([&](QDialog& d) {
+            auto* naziv = d.findChild<QLineEdit*>("naziv");
+            naziv->setText(typed);
+            d.findChild<QLineEdit*>("mesto")->setText("Mesto");
+            if (auto* account = d.findChild<QLineEdit*>("br_racuna"))
+                account->setText("908-2");
+            auto* ok = d.findChild<QPushButton*>("BitBtn1");
+            writable(false);
+            ok->click();
+            writable(true);
+            EXPECT_EQ(f.ui.texts("error"), QStringList({readOnly})) << c.what;
+            EXPECT_NE(d.result(), QDialog::Accepted) << c.what;
+            EXPECT_EQ(naziv->text(), typed) << c.what;
+            EXPECT_EQ(d.findChild<QLineEdit*>("mesto")->text(), "Mesto") << c.what;
+            auto st = f.db().query(stored);
+            st.executeStep();
+            EXPECT_EQ(st.getColumn(0).getInt(), 0) << c.what;
+            ok->click(); // writable again: stored
+            return d.result();
+        });
+        c.open();
+        EXPECT_TRUE(f.ui.dialogs.empty()) << c.what;
+        auto st = f.db().query(stored);
+        st.executeStep();
+        EXPECT_EQ(st.getColumn(0).getInt(), 1) << c.what;
+        QStringList names;
+        for (int i = 0; i < c.list->topLevelItemCount(); ++i)
+            names << c.list->topLevelItem(i)->text(1);
+        EXPECT_TRUE(names.contains(typed)) << c.what;
+    }
+    EXPECT_EQ(count(f.db(), "firme"), 2);
+    EXPECT_EQ(count(f.db(), "radnje"), 2);
     EXPECT_EQ(count(f.db(), "banke"), 2);
 }
 
