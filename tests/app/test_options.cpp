@@ -1,6 +1,7 @@
 #include "app/pocetna.h"
 #include "platform/options.h"
 #include "platform/platform.h"
+#include "support/diskfaults.h"
 #include "support/fixture.h"
 
 #include <QDir>
@@ -211,15 +212,8 @@ TEST(Options, AFullDiskLeavesTheFileAsItWas) {
 
     for (rlim_t limit : {rlim_t(0), rlim_t(100)}) {
         SCOPED_TRACE(limit);
-        rlimit old{};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = old;
-        small.rlim_cur = limit;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-        const bool saved = ini.save(path);
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
+        bool saved = true;
+        testing_support::withFileSizeLimit(static_cast<long long>(limit), [&] { saved = ini.save(path); });
 
         EXPECT_FALSE(saved);
         EXPECT_EQ(readAll(path), good);

@@ -3,6 +3,7 @@
 #include "platform/registerlock.h"
 #include "store/backup.h"
 #include "store/newdb.h"
+#include "support/diskfaults.h"
 #include "support/fixture.h"
 #include "support/seed.h"
 
@@ -31,22 +32,10 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-// 20,000 rows of ballast in the register, and every seventh page from page 40 on overwritten in
-// part: the schema reads, the quick check finds the damage.
+// The register with ballast, damaged so that the quick check finds it.
 void damageRegister(const QString& path) {
-    {
-        SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE);
-        db.exec("create table teret (id integer primary key, t text); create index teret_t on teret(t);"
-                "with recursive n(i) as (select 1 union all select i+1 from n where i<20000) "
-                "insert into teret select i, printf('%0100d', i) from n");
-    }
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    const qint64 pages = f.size() / 4096;
-    for (qint64 p = 40; p < pages; p += 7) {
-        f.seek(p * 4096 + 100);
-        f.write(QByteArray(40, '\xff'));
-    }
+    testing_support::addBallast(path);
+    testing_support::damagePages(path);
 }
 
 struct Program {

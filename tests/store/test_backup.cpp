@@ -2,6 +2,7 @@
 #include "store/database.h"
 #include "store/errors.h"
 #include "store/newdb.h"
+#include "support/diskfaults.h"
 #include "support/fixture.h"
 #include "support/seed.h"
 
@@ -238,31 +239,11 @@ bool passesQuickCheck(const QString& path) {
     }
 }
 
-// A register with 20,000 rows of ballast beside its own tables (a few megabytes).
-void addBallast(const QString& path) {
-    SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE);
-    db.exec("create table teret (id integer primary key, t text); create index teret_t on teret(t);"
-            "with recursive n(i) as (select 1 union all select i+1 from n where i<20000) "
-            "insert into teret select i, printf('%0100d', i) from n");
-}
-
-// Overwrites a few bytes in every seventh page from page 40 on: the schema stays readable, the
-// quick check finds the damage.
-void damage(const QString& path) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    const qint64 pages = f.size() / 4096;
-    for (qint64 p = 40; p < pages; p += 7) {
-        f.seek(p * 4096 + 100);
-        f.write(QByteArray(40, '\xff'));
-    }
-}
-
 // What a program killed in the middle of a big change leaves: baza.db with some of the change's
 // pages already written, and baza.db-journal beside it with what undoes them.
 void leaveHalfWrittenChange(const TempApp& target) {
     TempApp work;
-    addBallast(work.dir().database());
+    testing_support::addBallast(work.dir().database());
     SQLite::Database conn(work.dir().database().toStdString(), SQLite::OPEN_READWRITE);
     conn.exec("PRAGMA cache_size=8"); // a small cache spills the change into the file before commit
     conn.exec("BEGIN");
@@ -297,8 +278,8 @@ TEST(Backup, AfterACrashTheCopyHoldsTheRegisterAsRolledBack) {
 
 TEST(Backup, ADamagedRegisterGivesNoCopyAndPrunesNothing) {
     TempApp app;
-    addBallast(app.dir().database());
-    damage(app.dir().database());
+    testing_support::addBallast(app.dir().database());
+    testing_support::damagePages(app.dir().database());
     QDir().mkpath(app.dir().backups());
     touch(app.dir().backups() + "/baza-20240101-000000.db");
     touch(app.dir().backups() + "/baza-20240102-000000.db");
@@ -331,8 +312,8 @@ TEST(Restore, ADamagedCopyIsRefusedAndTheRegisterKept) {
     TempApp other;
     store::Database db(app.dir().database());
     testing_support::seedFirm(db, "Trenutna");
-    addBallast(other.dir().database());
-    damage(other.dir().database());
+    testing_support::addBallast(other.dir().database());
+    testing_support::damagePages(other.dir().database());
 
     EXPECT_TRUE(store::restoreRefusal(app.dir(), other.dir().database()).startsWith("Izabrani fajl je oštećen"));
     EXPECT_FALSE(store::restoreDatabase(app.dir(), db, other.dir().database(), 20).isEmpty());
@@ -343,8 +324,8 @@ TEST(Restore, ADamagedCopyIsRefusedAndTheRegisterKept) {
 TEST(Restore, ADamagedRegisterIsKeptAsItIsBesideTheBackups) {
     TempApp app;
     TempApp source;
-    addBallast(app.dir().database());
-    damage(app.dir().database());
+    testing_support::addBallast(app.dir().database());
+    testing_support::damagePages(app.dir().database());
     const QByteArray damaged = bytes(app.dir().database());
     makeRegister(source.path("dobra.db"), "Vraćena");
 
@@ -356,24 +337,10 @@ TEST(Restore, ADamagedRegisterIsKeptAsItIsBesideTheBackups) {
 }
 
 #ifndef _WIN32 // a file size limit stands in for a full disk: Linux only
-namespace {
-// Runs fn with writes past limit bytes failing in this process, as on a full disk.
-template <class F> void withFullDiskAt(rlim_t limit, F fn) {
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = limit;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    fn();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
-}
-} // namespace
 
 TEST(Backup, ACopyCutShortByAFullDiskIsRemovedAndPrunesNothing) {
     TempApp app;
-    addBallast(app.dir().database());
+    testing_support::addBallast(app.dir().database());
     QDir().mkpath(app.dir().backups());
     touch(app.dir().backups() + "/baza-20240101-000000.db");
     const qint64 size = QFileInfo(app.dir().database()).size();
@@ -381,7 +348,7 @@ TEST(Backup, ACopyCutShortByAFullDiskIsRemovedAndPrunesNothing) {
     db.conn();
     store::BackupResult made;
     // The disk fills in the copy's last page.
-    withFullDiskAt(static_cast<rlim_t>(size - 4096 + 100), [&] { made = store::BackupDatabase(db, app.dir(), 1, kNow); });
+    testing_support::withFileSizeLimit(size - 4096 + 100, [&] { made = store::BackupDatabase(db, app.dir(), 1, kNow); });
     EXPECT_FALSE(made.ok());
     // SQLite says "disk full" on ENOSPC; the size limit that stands in for it gives an I/O error.
     EXPECT_TRUE(made.error == store::diskFullText() || made.error.startsWith("Greška pri čitanju ili upisu na disk"))
@@ -395,10 +362,10 @@ TEST(Restore, WithoutTheBackupOfTheCurrentRegisterNothingIsReplaced) {
     makeRegister(other.path("mala.db"), "Vraćena");
     store::Database db(app.dir().database());
     testing_support::seedFirm(db, "Trenutna");
-    addBallast(app.dir().database());
+    testing_support::addBallast(app.dir().database());
     QString err;
     // Room for the chosen copy beside baza.db, not for the copy of the current register.
-    withFullDiskAt(512 * 1024, [&] { err = store::restoreDatabase(app.dir(), db, other.path("mala.db"), 20); });
+    testing_support::withFileSizeLimit(512 * 1024, [&] { err = store::restoreDatabase(app.dir(), db, other.path("mala.db"), 20); });
     EXPECT_TRUE(err.startsWith("Rezervna kopija trenutne baze nije napravljena, pa baza nije vraćena:")) << err.toStdString();
     EXPECT_EQ(firmNames(app.dir().database()), QStringList({"Trenutna"}));
     EXPECT_EQ(QDir(app.dir().backups()).entryList(QDir::Hidden | QDir::Files), QStringList());
