@@ -95,7 +95,7 @@ QString money(double v, const QLocale& locale) { return store::formatAmount(v, l
 std::vector<std::pair<QString, QString>> dashboardRows(const DashboardFigures& f, const QDate& od,
                                                        const QDate& do_, const QLocale& locale) {
     const QString dash = QStringLiteral(" \u2014 ");
-    auto n = [](long long v) { return QString::number(v); };
+    auto n = [&locale](long long v) { return store::formatCount(v, locale); };
     return {
         {QStringLiteral("Statistika za period ") + store::formatDate(od) + dash + store::formatDate(do_), QString()},
         {QStringLiteral("Čekovi u periodu"), n(f.periodCekovi)},
@@ -216,8 +216,8 @@ DueWarning loadDueWarning(store::Database& db, const QDate& today, int days) {
 
 QString dueWarningText(const DueWarning& w, int days, const QLocale& locale) {
     // "5 nerealizovanih čekova", "2 nerealizovana čeka", "1 nerealizovan ček".
-    const auto cekovi = [](long long n) {
-        return QString::number(n) + store::poBroju(n, QStringLiteral(" nerealizovan ček"),
+    const auto cekovi = [&locale](long long n) {
+        return store::formatCount(n, locale) + store::poBroju(n, QStringLiteral(" nerealizovan ček"),
                                                    QStringLiteral(" nerealizovana čeka"),
                                                    QStringLiteral(" nerealizovanih čekova"));
     };

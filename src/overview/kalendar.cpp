@@ -96,11 +96,11 @@ KalendarZbir sumKalendar(const std::vector<KalendarCek>& rows) {
 
 QString kalendarInfoText(const KalendarZbir& z, const QLocale& locale) {
     return QStringLiteral("Prikazano čekova: %1\r\nUkupna vrednost: %2 RSD")
-        .arg(QString::number(z.broj), store::formatAmount(z.suma, locale));
+        .arg(store::formatCount(z.broj, locale), store::formatAmount(z.suma, locale));
 }
 
 QString ukupnoCekovaText(const KalendarZbir& z) {
-    return QStringLiteral("Ukupno čekova: ") + QString::number(z.broj);
+    return QStringLiteral("Ukupno čekova: ") + store::formatCount(z.broj);
 }
 
 QString ukupnaVrednostText(const KalendarZbir& z, const QLocale& locale) {

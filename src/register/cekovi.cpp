@@ -245,8 +245,8 @@ QString zeroSelectionSummary() {
 
 QString chequeSelectionSummary(int selected, int rows, double realized, double unrealized, double total,
                                const QLocale& locale) {
-    return QStringLiteral("Broj selektovanih čekova = [") + QString::number(selected) + QLatin1Char('/') +
-           QString::number(rows) + QLatin1Char(']') + QStringLiteral("       vrednost = [ ") +
+    return QStringLiteral("Broj selektovanih čekova = [") + store::formatCount(selected, locale) +
+           QLatin1Char('/') + store::formatCount(rows, locale) + QLatin1Char(']') + QStringLiteral("       vrednost = [ ") +
            store::formatAmount(realized + unrealized, locale) + QStringLiteral(" / ") +
            store::formatAmount(total, locale) + QStringLiteral(" rsd ]") +
            QStringLiteral("       realizovano/nerealizovano = [ ") + store::formatAmount(realized, locale) +

@@ -94,8 +94,8 @@ std::vector<reg::TCekovi> loadSpecCheques(store::Database& db, int idSpec) {
 }
 
 QString specSelectionSummary(int selected, int rows, double selectedSum, double total, const QLocale& locale) {
-    return QStringLiteral("Broj selektovanih specifikacija = [") + QString::number(selected) + QLatin1Char('/') +
-           QString::number(rows) + QStringLiteral("]       vrednost = [ ") + store::formatAmount(selectedSum, locale) +
+    return QStringLiteral("Broj selektovanih specifikacija = [") + store::formatCount(selected, locale) +
+           QLatin1Char('/') + store::formatCount(rows, locale) + QStringLiteral("]       vrednost = [ ") + store::formatAmount(selectedSum, locale) +
            QStringLiteral(" / ") + store::formatAmount(total, locale) + QStringLiteral(" rsd ]");
 }
 

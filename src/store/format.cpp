@@ -12,6 +12,12 @@ QString formatAmount(double v, const QLocale& locale) {
     return l.toString(v, 'f', 2);
 }
 
+QString formatCount(long long n, const QLocale& locale) {
+    QLocale l = locale;
+    l.setNumberOptions(l.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return l.toString(n);
+}
+
 Broj brojniOblik(long long n) {
     const long long tens = (n < 0 ? -n : n) % 100, ones = tens % 10;
     if (tens >= 11 && tens <= 14)

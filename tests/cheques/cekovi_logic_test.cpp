@@ -176,6 +176,9 @@ TEST(ChequeList, SummaryTexts) {
     EXPECT_EQ(chequeSelectionSummary(3, 5, 1000, 2000, 5000, sr),
               QStringLiteral("Broj selektovanih čekova = [3/5]       vrednost = [ 3.000,00 / 5.000,00 rsd ]"
                              "       realizovano/nerealizovano = [ 1.000,00 / 2.000,00 ]"));
+    // Counts are grouped as amounts are.
+    EXPECT_TRUE(chequeSelectionSummary(1027, 100020, 0, 0, 0, sr)
+                    .startsWith(QStringLiteral("Broj selektovanih čekova = [1.027/100.020]")));
     TCekovi c;
     EXPECT_EQ(realizedInfo(c), " Realizovano (NE)");
     c.realizovano = true;

@@ -61,6 +61,9 @@ TEST(Format, AmountsWithTheLocaleSeparators) {
     EXPECT_EQ(store::formatAmount(5000, QLocale::c()), QStringLiteral("5,000.00"));
     EXPECT_EQ(store::formatAmount(-0.001, QLocale::c()), QStringLiteral("0.00"));
     EXPECT_EQ(store::formatAmount(-12.5, sr), QStringLiteral("-12,50"));
+    EXPECT_EQ(store::formatCount(1027, sr), QStringLiteral("1.027"));
+    EXPECT_EQ(store::formatCount(100020, sr), QStringLiteral("100.020"));
+    EXPECT_EQ(store::formatCount(999, sr), QStringLiteral("999"));
 }
 
 TEST(Format, CountsAgreeInNumber) {
