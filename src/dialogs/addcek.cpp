@@ -5,6 +5,7 @@
 
 #include "app/application.h"
 #include "app/ui.h"
+#include "dialogs/amountedit.h"
 #include "dialogs/findobj.h"
 #include "register/masterdata.h"
 #include "register/racun.h"
@@ -59,13 +60,9 @@ TAddCek::TAddCek(store::Database& db, app::Ui& ui, const Settings& settings, QWi
     cbBanke = entryCombo(this, "cbBanke");
     SpeedButton4 = searchButton(this, "SpeedButton4");
 
-    iznos = new QDoubleSpinBox(this);
+    iznos = new AmountEdit(this);
     iznos->setObjectName(QStringLiteral("iznos"));
-    iznos->setDecimals(2);
     iznos->setRange(-1e12, 1e12);
-    iznos->setGroupSeparatorShown(true); // "#,0.00"
-    iznos->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    iznos->setAlignment(Qt::AlignRight);
     dPrijema = datePicker(this, "dPrijema");
     dDospeca = datePicker(this, "dDospeca");
     ser_br = new QLineEdit(this);

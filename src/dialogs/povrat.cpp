@@ -1,5 +1,6 @@
 #include "dialogs/povrat.h"
 
+#include "dialogs/amountedit.h"
 #include "dialogs/combos.h"
 
 #include <QComboBox>
@@ -26,11 +27,9 @@ TPovrat::TPovrat(QWidget* parent) : EnterMovesOnDialog(parent) {
     Razlog->setInsertPolicy(QComboBox::NoInsert);
     Razlog->addItems(specs::returnReasons());
     Razlog->setMinimumWidth(260);
-    Troskovi = new QDoubleSpinBox(this);
+    Troskovi = new AmountEdit(this);
     Troskovi->setObjectName(QStringLiteral("Troskovi"));
-    Troskovi->setDecimals(2);
     Troskovi->setRange(0, 1e9);
-    Troskovi->setGroupSeparatorShown(true);
     Napomena = new QLineEdit(this);
     Napomena->setObjectName(QStringLiteral("Napomena"));
     Napomena->setMaxLength(500);

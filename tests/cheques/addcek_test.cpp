@@ -199,3 +199,35 @@ TEST(AddCek, TheSecondOfTwoEntriesWithTheSameNameStaysChosen) {
     dlg.cbBanke->setEditText("banka");
     EXPECT_EQ(TAddCek::selectedId(dlg.cbBanke), b1);
 }
+
+TEST(AddCek, AmountTypedWithAPointOrTheKeypad) {
+    // "850.5" is 850,50 and not 8.505,00; the keypad's decimal key types the comma.
+    const QLocale sr(QLocale::Serbian, QLocale::LatinScript, QLocale::Serbia);
+    const std::pair<std::vector<std::pair<QString, bool>>, double> cases[] = {
+        {{{"850.5", false}}, 850.50},
+        {{{"850.50", false}}, 850.50},
+        {{{"1.234", false}}, 1234.00},
+        {{{"1.234,5", false}}, 1234.50},
+        {{{"850", false}, {".", true}, {"5", false}}, 850.50}, // the keypad's key, whatever it gives
+        {{{"850", false}, {",", true}, {"75", false}}, 850.75},
+    };
+    for (const auto& [keys, want] : cases) {
+        Dialog d;
+        d.dlg->show();
+        QApplication::setActiveWindow(d.dlg.get());
+        auto* field = d.dlg->iznos;
+        field->setLocale(sr);
+        field->setFocus();
+        field->selectAll();
+        QString typed;
+        for (const auto& [text, keypad] : keys) {
+            typed += text;
+            if (keypad)
+                QTest::keyClick(field, text == "." ? Qt::Key_Period : Qt::Key_Comma, Qt::KeypadModifier);
+            else
+                QTest::keyClicks(field, text);
+        }
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(field->value(), want) << typed.toStdString();
+    }
+}

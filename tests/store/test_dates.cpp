@@ -5,6 +5,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
+#include <optional>
 
 using store::DateTime;
 
@@ -64,6 +65,44 @@ TEST(Format, AmountsWithTheLocaleSeparators) {
     EXPECT_EQ(store::formatCount(1027, sr), QStringLiteral("1.027"));
     EXPECT_EQ(store::formatCount(100020, sr), QStringLiteral("100.020"));
     EXPECT_EQ(store::formatCount(999, sr), QStringLiteral("999"));
+}
+
+TEST(Format, TypedAmounts) {
+    const QLocale sr(QLocale::Serbian, QLocale::LatinScript, QLocale::Serbia);
+    const std::pair<const char*, std::optional<double>> cases[] = {
+        // A point before the last one or two digits, with no comma, is the decimal separator.
+        {"850.5", 850.50},
+        {"850.50", 850.50},
+        {"1.234.5", 1234.50},
+        {"1.234.567.89", 1234567.89},
+        // Otherwise points group the thousands and the comma holds the decimals.
+        {"1.234", 1234.00},
+        {"1.234.567", 1234567.00},
+        {"1.234,5", 1234.50},
+        {"1.234,56", 1234.56},
+        {"850,5", 850.50},
+        {"8505", 8505.00},
+        {",5", 0.50},
+        {"-12,50", -12.50},
+        {" 1 234,00 ", 1234.00},
+        {"0,01", 0.01},
+        {"99.999.999,99", 99999999.99},
+        // Refused: more decimals than a para, two decimal separators, letters, nothing.
+        {"1,234", std::nullopt},
+        {"1,2,3", std::nullopt},
+        {"1.234,5.6", std::nullopt},
+        {"850.", std::nullopt},
+        {".5", std::nullopt},
+        {"12a", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+    };
+    for (const auto& [typed, want] : cases)
+        EXPECT_EQ(store::parseAmount(QString::fromUtf8(typed), sr), want) << typed;
+    // In a locale with the comma for thousands the roles swap.
+    EXPECT_EQ(store::parseAmount(QStringLiteral("850,5"), QLocale::c()), 850.50);
+    EXPECT_EQ(store::parseAmount(QStringLiteral("1,234"), QLocale::c()), 1234.00);
+    EXPECT_EQ(store::parseAmount(QStringLiteral("1,234.5"), QLocale::c()), 1234.50);
 }
 
 TEST(Format, CountsAgreeInNumber) {
