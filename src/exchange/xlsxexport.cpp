@@ -30,14 +30,16 @@ void check(lxw_error err, const QString& path, int systemError = 0) {
         throw std::runtime_error(detail::fileError(path, detail::workbookErrorText(err, systemError, path)));
 }
 
-// Excel opens a workbook only when every text in it is well-formed UTF-8 and no cell holds more
-// than 32,767 characters. A text of the register that another program left with invalid bytes
-// gets U+FFFD in their place; a longer text is cut at the limit (and `cut` is set). The usual
-// text is handed on as it is.
+// Excel opens a workbook only when every text in it is well-formed UTF-8 of characters XML
+// allows and no cell holds more than 32,767 characters. A text of the register that another
+// program left with invalid bytes, U+FFFE or U+FFFF gets U+FFFD in their place (the library
+// writes the control characters XML forbids in the format's own _xHHHH_ escape); a longer text
+// is cut at the limit (and `cut` is set). The usual text is handed on as it is.
 constexpr qsizetype kExcelCellMax = 32767;
 
 // Whether the bytes are well-formed UTF-8 (no overlong form, no surrogate, nothing above
-// U+10FFFF), and how many UTF-16 units, as Excel counts characters, they make.
+// U+10FFFF) with neither U+FFFE nor U+FFFF, and how many UTF-16 units, as Excel counts
+// characters, they make.
 bool wellFormedUtf8(const std::string& s, qsizetype& units) {
     units = 0;
     const size_t n = s.size();
@@ -69,6 +71,8 @@ bool wellFormedUtf8(const std::string& s, qsizetype& units) {
         if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
             (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
             return false;
+        if (cp == 0xFFFE || cp == 0xFFFF) // well-formed, but no XML document may hold them
+            return false;
         units += len == 4 ? 2 : 1;
         i += len;
     }
@@ -79,6 +83,9 @@ const char* cellText(const std::string& utf8, std::string& buffer, bool& cut) {
     if (qsizetype units = 0; wellFormedUtf8(utf8, units) && units <= kExcelCellMax)
         return utf8.c_str();
     QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); // U+FFFD for bad bytes
+    for (QChar& ch : text)
+        if (ch.unicode() == 0xFFFE || ch.unicode() == 0xFFFF)
+            ch = QChar(QChar::ReplacementCharacter);
     if (text.size() > kExcelCellMax) {
         qsizetype n = kExcelCellMax; // in UTF-16 units, as Excel counts; a pair is never split
         if (text.at(n - 1).isHighSurrogate())

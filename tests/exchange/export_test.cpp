@@ -390,6 +390,30 @@ TEST(ExportXlsx, BrokenAndOverlongTextsStillMakeAWorkbookExcelOpens) {
               exchange::ExportResult::Saved);
 }
 
+TEST(ExportXlsx, CharactersXmlForbidsNeverReachTheSheet) {
+    // Each class XML 1.0 forbids, in a firm's name, a serial and an account: control characters
+    // (written in the format's _xHHHH_ escape, which openpyxl leaves as it is), U+FFFE and U+FFFF
+    // (replaced by U+FFFD). Tab, line feed and carriage return are allowed and kept.
+    TempApp app;
+    store::Database db(app.dir().database());
+    const int firm = seedFirm(db, "Firma");
+    const int bank = seedBank(db, "Banka");
+    const int c = seedCheque(db, {.idFirme = firm, .idBanke = bank, .dospece = QDate(2024, 3, 15)});
+    db.conn().exec("update firme set naziv='A'||char(1)||'B'||char(11)||'C'||char(31)||'D'||char(9)||'E'");
+    db.conn().exec("update cekovi set ser_br='S'||char(65534)||'T', br_rn='R'||char(65535)||char(10)||'N' "
+                   "where id=" + std::to_string(c));
+    const QString path = app.path("cekovi.xlsx");
+    EXPECT_EQ(exchange::SnimiXLSX(db, std::nullopt, path, QDateTime(QDate(2024, 5, 6), QTime(7, 8))),
+              exchange::ExportResult::Saved);
+    const ProcessRun r = run("/usr/bin/python3",
+                             {"-c", QStringLiteral("import sys, openpyxl\n"
+                                                   "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                                                   "print(ascii([ws['A2'].value, ws['B2'].value, ws['C2'].value]))\n"),
+                              testing_support::hostPath(path)});
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString();
+    EXPECT_EQ(r.out.toStdString(), "['A_x0001_B_x000B_C_x001F_D\\tE', 'S\\ufffdT', 'R\\ufffd\\nN']\n");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Failures and cancelling leave nothing half written under the chosen name.
 
