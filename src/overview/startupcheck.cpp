@@ -16,6 +16,7 @@ StartupCheck::~StartupCheck() {
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
+        stopping_ = true;
         if (running_)
             sqlite3_interrupt(running_);
     }
@@ -27,6 +28,7 @@ StartupCheck::~StartupCheck() {
 void StartupCheck::interrupt() {
     std::lock_guard lock(mutex_);
     lastInterrupt_ = std::chrono::steady_clock::now();
+    ++interrupts_;
     if (running_)
         sqlite3_interrupt(running_);
 }
@@ -38,7 +40,11 @@ void StartupCheck::wait() {
 
 bool StartupCheck::runOnce(StartupCheckResult& r) {
     SQLite::Database conn(path_.toStdString(), SQLite::OPEN_READONLY);
-    conn.setBusyTimeout(60000); // behind a writer that is committing
+    // Behind a writer that is committing (or another program holding the register) the check
+    // waits up to a minute, in short steps that look whether it was stopped or interrupted
+    // meanwhile: sqlite3_interrupt does not end a wait for a lock.
+    busyInterruptsBefore_ = interrupts_;
+    sqlite3_busy_handler(conn.getHandle(), &StartupCheck::busyHandler, this);
     {
         std::lock_guard lock(mutex_);
         if (stop_)
@@ -57,11 +63,22 @@ bool StartupCheck::runOnce(StartupCheckResult& r) {
         r.orphans = orphanCount(conn);
         r.orphanReturns = orphanReturnCount(conn);
     } catch (const SQLite::Exception& e) {
-        if (e.getErrorCode() == SQLITE_INTERRUPT)
+        if (e.getErrorCode() == SQLITE_INTERRUPT || (e.getErrorCode() == SQLITE_BUSY && gaveWay()))
             return false;
         throw;
     }
     return true;
+}
+
+bool StartupCheck::gaveWay() const { return stopping_ || interrupts_ != busyInterruptsBefore_; }
+
+int StartupCheck::busyHandler(void* self, int count) {
+    const auto* check = static_cast<const StartupCheck*>(self);
+    constexpr int kStepMs = 10, kMaxWaitMs = 60000;
+    if (check->gaveWay() || count >= kMaxWaitMs / kStepMs)
+        return 0; // SQLITE_BUSY: stopped, interrupted, or a minute has passed
+    sqlite3_sleep(kStepMs);
+    return 1;
 }
 
 void StartupCheck::run() {

@@ -48,6 +48,8 @@ public:
 private:
     void run();
     bool runOnce(StartupCheckResult& r); // false when interrupted
+    static int busyHandler(void* self, int count);
+    bool gaveWay() const; // stopped, or interrupted since the statement began
 
     QString path_;
     Done done_;
@@ -57,6 +59,9 @@ private:
     sqlite3* running_ = nullptr; // the connection while a statement may run; under mutex_
     std::chrono::steady_clock::time_point lastInterrupt_{};
     bool stop_ = false;
+    std::atomic<bool> stopping_{false};  // stop_, read by the wait for a lock without the mutex
+    std::atomic<int> interrupts_{0};
+    int busyInterruptsBefore_ = 0; // interrupts_ when the current pass began; the worker's own
     std::atomic<bool> finished_{false};
     std::atomic<int> restarts_{0};
     std::thread worker_;

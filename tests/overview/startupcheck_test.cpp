@@ -89,3 +89,31 @@ TEST(StartupCheck, AFileThatIsNoRegisterIsAFailureNotACrash) {
     check.wait();
     EXPECT_FALSE(got.failure.isEmpty());
 }
+
+TEST(StartupCheck, WaitingForAnotherProgramsLockItStopsAtOnce) {
+    // Another program holds the register locked: the check waits for the lock, and closing the
+    // window (the check's destructor) or a write of the program's own ends that wait at once.
+    TempApp app;
+    {
+        store::Database db(app.dir().database());
+        fill(db, 10);
+    }
+    SQLite::Database other(app.dir().database().toStdString(), SQLite::OPEN_READWRITE);
+    other.exec("BEGIN EXCLUSIVE");
+    for (const bool byInterrupt : {false, true}) {
+        bool done = false;
+        auto check = std::make_unique<overview::StartupCheck>(
+            app.dir().database(), [&](const overview::StartupCheckResult&) { done = true; }, 10ms);
+        std::this_thread::sleep_for(200ms); // well inside the wait for the lock
+        const auto start = std::chrono::steady_clock::now();
+        if (byInterrupt) {
+            check->interrupt(); // gives way and tries again once quiet, still behind the lock
+            std::this_thread::sleep_for(100ms);
+            EXPECT_GE(check->restarts(), 1);
+        }
+        check.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << byInterrupt;
+        EXPECT_FALSE(done);
+    }
+    other.exec("ROLLBACK");
+}
