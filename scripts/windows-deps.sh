@@ -115,11 +115,17 @@ if [ ! -f "$prefix/qt/lib/cmake/Qt6Charts/Qt6ChartsConfig.cmake" ]; then
     fi
     if [ -z "$charts" ]; then
         qtver=$(dpkg-query -W -f='${Version}' qt6-base-dev | sed 's/[+~-].*//')
-        repo=${QTCHARTS_GIT:-/work/.mirror/qt+qtcharts/repo}
-        [ -e "$repo" ] || { say "no source for qt6-charts: apt-get source failed and QTCHARTS_GIT is not set"; exit 1; }
+        if [ -z "${QTCHARTS_GIT:-}" ]; then
+            say "no source for qt6-charts: 'apt-get source qt6-charts' found none (is a deb-src line for the"
+            say "archive enabled?). Set QTCHARTS_GIT to the path or address of a clone of Qt's qtcharts"
+            say "repository (it needs the tag v$qtver) and run again."
+            exit 1
+        fi
+        repo=$QTCHARTS_GIT
         say "qt6-charts from $repo at v$qtver"
-        git clone -q --depth 1 --branch "v$qtver" "file://$(cd "$repo" && pwd)" "$src/qt6-charts-$qtver" 2>/dev/null ||
-            git clone -q --depth 1 --branch "v$qtver" "$repo" "$src/qt6-charts-$qtver"
+        if [ -d "$repo" ]; then repo="file://$(cd "$repo" && pwd)"; fi
+        git clone -q --depth 1 --branch "v$qtver" "$repo" "$src/qt6-charts-$qtver" ||
+            { say "cannot clone tag v$qtver of $QTCHARTS_GIT"; exit 1; }
         charts="$src/qt6-charts-$qtver"
     fi
     say "building qtcharts from $charts (about 10 minutes)"
