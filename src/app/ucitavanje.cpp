@@ -1,8 +1,11 @@
 #include "app/ucitavanje.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QThread>
+#include <QWindow>
 
 namespace app {
 
@@ -31,14 +34,33 @@ Tucitavanje::Tucitavanje(QWidget* parent)
 namespace {
 int g_depth = 0;
 QPointer<Tucitavanje> g_shown; // the wait window that is meant to be up
+
+// Shows the window and paints it before the work that follows blocks the thread. A new window is
+// drawn only after the window system has mapped it and sent its expose, both events the thread
+// must take: until then a repaint draws nothing (on X11 the window stays a black box). The
+// window system's events are taken (not the person's input, timers or sockets) until the window
+// is exposed, for half a second at most, and the window is painted then.
+void showPainted(QWidget* w) {
+    w->show();
+    QWindow* handle = w->windowHandle();
+    QElapsedTimer waited;
+    waited.start();
+    constexpr auto flags = QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
+                           QEventLoop::X11ExcludeTimers;
+    while (handle && !handle->isExposed() && waited.elapsed() < 500) {
+        QCoreApplication::processEvents(flags);
+        if (!handle->isExposed())
+            QThread::msleep(2);
+    }
+    w->repaint();
+}
 } // namespace
 
 void ShowWaitWindow(Tucitavanje* window) {
     if (window) {
         if (QWidget* p = window->parentWidget(); p && p->isVisible())
             window->move(p->geometry().center() - window->rect().center());
-        window->show();
-        window->repaint();
+        showPainted(window);
         g_shown = window;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -69,10 +91,8 @@ WaitPause::WaitPause() {
 WaitPause::~WaitPause() {
     if (arrow_)
         QApplication::restoreOverrideCursor();
-    if (hidden_ && g_shown == hidden_) {
-        hidden_->show();
-        hidden_->repaint();
-    }
+    if (hidden_ && g_shown == hidden_)
+        showPainted(hidden_);
 }
 
 WaitGuard::WaitGuard(Tucitavanje* window) : window_(window) {

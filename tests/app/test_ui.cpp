@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QWindow>
 #include <QTranslator>
 #include <QDir>
 #include <QLineEdit>
@@ -63,6 +65,36 @@ TEST(WaitWindow, StepsAsideForEveryQuestionAndComesBack) {
     ui.clear();
     ui.info(QString(), "gotovo");
     EXPECT_FALSE(wait.isVisible());
+}
+
+TEST(WaitWindow, IsPaintedBeforeTheWorkBegins) {
+    // The work that follows the wait window blocks the thread: the window must be on the screen,
+    // painted, when ShowWaitWindow returns, with no event taken afterwards. On X11 (the test also
+    // runs under Xvfb) the screen itself is read back: white with the red words, not black.
+    QWidget main;
+    main.resize(840, 600);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    app::Tucitavanje wait(&main);
+    app::WaitGuard guard(&wait);
+    ASSERT_NE(wait.windowHandle(), nullptr);
+    EXPECT_TRUE(wait.windowHandle()->isExposed());
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    const QRect r = wait.geometry();
+    const QImage shot = wait.screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
+    ASSERT_FALSE(shot.isNull());
+    if (const QByteArray folder = qgetenv("KVARTON_SCREENSHOTS"); !folder.isEmpty())
+        shot.save(QString::fromLocal8Bit(folder) + QStringLiteral("/cekanje.png"));
+    int white = 0, red = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            white += c.lightness() > 230;
+            red += c.red() > 180 && c.green() < 90 && c.blue() < 90;
+        }
+    EXPECT_GT(white, shot.width() * shot.height() / 3);
+    EXPECT_GT(red, 100);
 }
 
 TEST(SaveDialog, AFolderThatDoesNotExistIsRefusedAndTheDialogStaysOpen) {
