@@ -438,8 +438,8 @@ void TPocetna::DeleteSelectedCheques() {
     for (const TCekovi& c : selected)
         plannedRows.push_back(&c);
     const reg::ChequeDeletion plan = reg::planChequeDeletion(plannedRows);
-    for (const QString& refusal : plan.refusals)
-        ui().error(QString(), refusal);
+    if (!plan.refusal.isEmpty())
+        ui().error(QString(), plan.refusal);
     if (plan.ids.empty())
         return;
     // The history of returns goes with the cheque: asked separately, since it is the only

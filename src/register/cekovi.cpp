@@ -345,15 +345,38 @@ int chequesWithReturns(store::Database& db, const std::vector<int>& ids) {
 ChequeDeletion planChequeDeletion(const std::vector<const TCekovi*>& selected) {
     ChequeDeletion out;
     for (const TCekovi* c : selected) {
-        if (c->realizovano)
-            out.refusals << QStringLiteral("Ček sa ser.brojem: \"") + c->ser_br +
-                                QStringLiteral("\" je realizovan, brisanje nije dozvoljeno!!!");
-        else {
+        if (c->realizovano) {
+            out.refusedSerials << c->ser_br;
+        } else {
             out.ids.push_back(c->id);
             out.rows.push_back(*c);
         }
     }
+    out.refusal = deletionRefusalText(out.refusedSerials);
     return out;
+}
+
+QString deletionRefusalText(const QStringList& serials) {
+    const auto quoted = [](const QString& serial) { return QLatin1Char('"') + serial + QLatin1Char('"'); };
+    if (serials.isEmpty())
+        return QString();
+    if (serials.size() == 1)
+        return QStringLiteral("Ček sa ser.brojem: ") + quoted(serials.front()) +
+               QStringLiteral(" je realizovan, brisanje nije dozvoljeno!!!");
+    // A year's selection may refuse hundreds: one message, with the count and the first ten.
+    constexpr qsizetype kNamed = 10;
+    const qsizetype n = serials.size();
+    QStringList named;
+    for (qsizetype i = 0; i < std::min(n, kNamed); ++i)
+        named << quoted(serials.at(i));
+    QString text = store::formatCount(n) +
+                   store::poBroju(n, QStringLiteral(" selektovani ček je realizovan"),
+                                  QStringLiteral(" selektovana čeka su realizovana"),
+                                  QStringLiteral(" selektovanih čekova je realizovano")) +
+                   QStringLiteral(", brisanje nije dozvoljeno!!!\r\nSer. brojevi: ") + named.join(QStringLiteral(", "));
+    if (n > kNamed)
+        text += QStringLiteral(" i još ") + store::formatCount(n - kNamed);
+    return text + QLatin1Char('.');
 }
 
 

@@ -100,13 +100,19 @@ void deleteCheques(store::Database& db, const std::vector<TCekovi>& shown);
 int chequesWithReturns(store::Database& db, const std::vector<int>& ids);
 
 // What deleting the selected rows (in list order) does: the ids to delete, their rows as given
-// (for deleteCheques) and one refusal message per realized cheque.
+// (for deleteCheques), and the realized cheques it refuses, named in one message.
 struct ChequeDeletion {
     std::vector<int> ids;
     std::vector<TCekovi> rows;
-    QStringList refusals;
+    QStringList refusedSerials; // in list order
+    QString refusal;            // empty when nothing is refused
 };
 ChequeDeletion planChequeDeletion(const std::vector<const TCekovi*>& selected);
+
+// The one message for the realized cheques a deletion refuses: for one cheque
+// "Ček sa ser.brojem: "S2" je realizovan, brisanje nije dozvoljeno!!!"; for more, their count
+// and the first ten serial numbers.
+QString deletionRefusalText(const QStringList& serials);
 
 // The checks of the cheque dialog's OK, in their order.
 enum class ChequeField { Firma, Banka, Iznos, SerBr, BrRn };

@@ -169,6 +169,27 @@ TEST(ChequeList, OnlyReturnedShowsLastYearsOpenReturnsWhateverTheDueDate) {
     EXPECT_EQ(serials(loadCheques(r.db, flt)), QStringList({"januar-vracen"}));
 }
 
+TEST(ChequeDeletion, OneMessageForAllRefusedCheques) {
+    const auto serials = [](int n) {
+        QStringList out;
+        for (int i = 1; i <= n; ++i)
+            out << QStringLiteral("S%1").arg(i);
+        return out;
+    };
+    const std::pair<int, QString> cases[] = {
+        {0, ""},
+        {1, "Ček sa ser.brojem: \"S1\" je realizovan, brisanje nije dozvoljeno!!!"},
+        {2, "2 selektovana čeka su realizovana, brisanje nije dozvoljeno!!!\r\nSer. brojevi: \"S1\", \"S2\"."},
+        {5, "5 selektovanih čekova je realizovano, brisanje nije dozvoljeno!!!\r\n"
+            "Ser. brojevi: \"S1\", \"S2\", \"S3\", \"S4\", \"S5\"."},
+        {21, "21 selektovani ček je realizovan, brisanje nije dozvoljeno!!!\r\n"
+             "Ser. brojevi: \"S1\", \"S2\", \"S3\", \"S4\", \"S5\", \"S6\", \"S7\", \"S8\", \"S9\", "
+             "\"S10\" i još 11."},
+    };
+    for (const auto& [n, text] : cases)
+        EXPECT_EQ(deletionRefusalText(serials(n)), text) << n;
+}
+
 TEST(ChequeList, SummaryTexts) {
     EXPECT_EQ(zeroSelectionSummary(),
               QStringLiteral("Broj selektovanih čekova = [0/0]       vrednost = [ 0.00 / 0.00 rsd ]"));
@@ -244,8 +265,7 @@ TEST(ChequeStore, DeletionRefusesRealizedAndDeletesTheRestAtOnce) {
     }
     const ChequeDeletion plan = planChequeDeletion({&rows[0], &rows[1], &rows[2]});
     EXPECT_EQ(plan.ids, std::vector<int>({rows[0].id, rows[2].id}));
-    EXPECT_EQ(plan.refusals,
-              QStringList({"Ček sa ser.brojem: \"S2\" je realizovan, brisanje nije dozvoljeno!!!"}));
+    EXPECT_EQ(plan.refusal, "Ček sa ser.brojem: \"S2\" je realizovan, brisanje nije dozvoljeno!!!");
     EXPECT_EQ(idList(plan.ids), QStringLiteral("%1,%2").arg(rows[0].id).arg(rows[2].id));
 
     ASSERT_EQ(plan.rows.size(), 2u);

@@ -525,10 +525,10 @@ TEST(ChequePage, DeleteScatteredSelection) {
     p.f.ui.answers.push_back(QMessageBox::Yes);
     p.w.BitBtn11Click();
 
+    // One message for the three refused cheques, not one each.
     EXPECT_EQ(p.f.ui.texts("error"),
-              QStringList({"Ček sa ser.brojem: \"C25\" je realizovan, brisanje nije dozvoljeno!!!",
-                           "Ček sa ser.brojem: \"C55\" je realizovan, brisanje nije dozvoljeno!!!",
-                           "Ček sa ser.brojem: \"C85\" je realizovan, brisanje nije dozvoljeno!!!"}));
+              QStringList({"3 selektovana čeka su realizovana, brisanje nije dozvoljeno!!!\r\n"
+                           "Ser. brojevi: \"C25\", \"C55\", \"C85\"."}));
     EXPECT_EQ(count(p.db, "cekovi"), 63);
     // The rows go in one change of the list, not one per run of adjacent rows.
     EXPECT_EQ(removals.count() + resets.count(), 1);
