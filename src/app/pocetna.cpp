@@ -284,9 +284,11 @@ bool TPocetna::startup() {
 
     // 10. The start-up backup, of the sound register only.
     bool backedUp = false;
+    QString startupBackup;
     if (!quickCheckFailed_) {
         const store::BackupResult b = store::BackupDatabase(db_, dir_, MaxBkpBaza->value());
         backedUp = b.ok();
+        startupBackup = b.path;
         if (!backedUp)
             ui_.warning(QStringLiteral("Rezervna kopija"),
                         QStringLiteral("Rezervna kopija baze pri pokretanju nije napravljena:\r\n") + b.error);
@@ -295,6 +297,7 @@ bool TPocetna::startup() {
     // A register of an older program is brought up to date once, after the start-up backup (and
     // never without one). A step that fails leaves the file as it was, says so, and the program ends.
     bool upgraded = true;
+    store::MigrationResult upgrade;
     runGuarded([&] {
         if (!backedUp && store::schemaVersion(db_) < store::latestSchemaVersion()) {
             upgraded = false;
@@ -314,7 +317,7 @@ bool TPocetna::startup() {
             return;
         }
         try {
-            store::migrate(db_);
+            upgrade = store::migrate(db_);
         } catch (const store::MigrationError& e) {
             ui_.error(QString(), e.message());
             upgraded = false;
@@ -333,6 +336,11 @@ bool TPocetna::startup() {
     });
     runGuarded([this] { AutomatskaProveraBaze(); });
     runGuarded([this] { UpozorenjeODospecu(); });
+    // Charges the upgrade changed are never changed silently: one message, with the way back.
+    if (const QString changed =
+            store::changedChargesMessage(upgrade.changedCharges, QFileInfo(startupBackup).fileName());
+        !changed.isEmpty())
+        ui_.info(QStringLiteral("Nadogradnja baze"), changed);
     return true;
 }
 

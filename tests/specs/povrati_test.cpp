@@ -72,7 +72,7 @@ TEST(Migrations, AnOlderRegisterIsUpgradedOnceAndKeepsItsRows) {
     store::Database db(app.dir().database());
     ASSERT_EQ(store::schemaVersion(db), 0);
 
-    EXPECT_EQ(store::migrate(db), store::latestSchemaVersion());
+    EXPECT_EQ(store::migrate(db).ran, store::latestSchemaVersion());
     EXPECT_EQ(store::schemaVersion(db), store::latestSchemaVersion());
     EXPECT_TRUE(hasColumn(db, "cekovi", "vracen"));
     EXPECT_TRUE(hasColumn(db, "povrati", "troskovi"));
@@ -82,7 +82,7 @@ TEST(Migrations, AnOlderRegisterIsUpgradedOnceAndKeepsItsRows) {
     // A second start changes nothing, not even a byte of the file.
     db.close();
     const QByteArray before = fileBytes(app.dir().database());
-    EXPECT_EQ(store::migrate(db), 0);
+    EXPECT_EQ(store::migrate(db).ran, 0);
     db.close();
     EXPECT_EQ(fileBytes(app.dir().database()), before);
 
@@ -90,7 +90,7 @@ TEST(Migrations, AnOlderRegisterIsUpgradedOnceAndKeepsItsRows) {
     TempApp fresh;
     store::Database nd(fresh.dir().database());
     EXPECT_EQ(store::schemaVersion(nd), store::latestSchemaVersion());
-    EXPECT_EQ(store::migrate(nd), 0);
+    EXPECT_EQ(store::migrate(nd).ran, 0);
 }
 
 TEST(Migrations, AFailedStepLeavesTheFileAsItWasAndSaysSo) {
@@ -293,7 +293,7 @@ TEST(Migrations, AVersion1RegisterGetsItsChargesSplitAndDecisionsTableOnce) {
     TempApp app(false);
     makeOldRegister(app.dir().database());
     store::Database db(app.dir().database());
-    ASSERT_EQ(store::migrate(db, 1), 1);
+    ASSERT_EQ(store::migrate(db, 1).ran, 1);
     // Two returns as the earlier program wrote them: the typed charges on every cheque.
     db.conn().exec("insert into povrati (id_ceka,id_spec,br_spec,datum,razlog,troskovi,napomena) values "
                    "(1,7,3,45400,'Nema pokrića',150,''),(2,7,3,45400,'Nema pokrića',150,''),"
@@ -301,20 +301,23 @@ TEST(Migrations, AVersion1RegisterGetsItsChargesSplitAndDecisionsTableOnce) {
                    "(3,9,5,45420,'Ostalo',12.5,null)");
     db.conn().exec("update cekovi set vracen=1");
 
-    EXPECT_EQ(store::migrate(db), 1);
+    EXPECT_EQ(store::migrate(db).ran, 1);
     EXPECT_EQ(store::schemaVersion(db), 2);
     EXPECT_DOUBLE_EQ(scalar(db, "select sum(troskovi) from povrati where id_spec=7"), 150);
     EXPECT_DOUBLE_EQ(scalar(db, "select troskovi from povrati where id_spec=7 and id_ceka=2"), 75);
     EXPECT_EQ(std::llround(scalar(db, "select sum(troskovi) from povrati where id_spec=8") * 100), 10000);
     EXPECT_DOUBLE_EQ(scalar(db, "select troskovi from povrati where id_spec=8 and id_ceka=1"), 33.34);
     EXPECT_DOUBLE_EQ(scalar(db, "select troskovi from povrati where id_spec=9"), 12.5);
-    EXPECT_EQ(scalar(db, "select count(*) from povrati where d_dospeca is null"), 0);
+    // A return has the cheque's due date only where the cheque is held since it and it is the
+    // cheque's last: cheques 1 and 2 are on a specification again, cheque 3 was returned twice.
+    EXPECT_EQ(scalar(db, "select count(*) from povrati where d_dospeca is not null"), 1);
+    EXPECT_DOUBLE_EQ(scalar(db, "select d_dospeca from povrati where id_spec=9"), 2460387.5);
     EXPECT_TRUE(hasColumn(db, "povrati_odluke", "stanje"));
 
     // The second start finds the register at version 2 and changes nothing.
     db.close();
     const QByteArray before = fileBytes(app.dir().database());
-    EXPECT_EQ(store::migrate(db), 0);
+    EXPECT_EQ(store::migrate(db).ran, 0);
     db.close();
     EXPECT_EQ(fileBytes(app.dir().database()), before);
 }
