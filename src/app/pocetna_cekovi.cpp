@@ -192,6 +192,13 @@ void TPocetna::buildCekoviPage() {
     connect(ListaCekovi, &QAbstractItemView::doubleClicked, this, guarded([this] { BitBtn12Click(); }));
     connect(ListaCekovi->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             guarded([this] { ListaCekoviSelectionChange(); }));
+    // The sums follow the list as well as the selection: rows loaded, removed or rewritten.
+    connect(ListaCekoviModel, &QAbstractItemModel::modelReset, this,
+            guarded([this] { ShowChequeSelectionSummary(); }));
+    connect(ListaCekoviModel, &QAbstractItemModel::rowsRemoved, this,
+            guarded([this] { ShowChequeSelectionSummary(); }));
+    connect(ListaCekoviModel, &QAbstractItemModel::dataChanged, this,
+            guarded([this] { ShowChequeSelectionSummary(); }));
     connect(BitBtn10, &QPushButton::clicked, this, guarded([this] { BitBtn10Click(); }));
     connect(BitBtn12, &QPushButton::clicked, this, guarded([this] { BitBtn12Click(); }));
     connect(BitBtn11, &QPushButton::clicked, this, guarded([this] { BitBtn11Click(); }));
@@ -324,6 +331,7 @@ void TPocetna::ListaCekoviSelectionChange() {
     for (const QItemSelectionRange& range : ListaCekovi->selectionModel()->selection())
         selected += range.height();
     BitBtn12->setEnabled(selected < 2);
+    ShowChequeSelectionSummary();
 }
 
 void TPocetna::ListaCekoviSelectAll() {

@@ -131,8 +131,9 @@ TEST(ChequePage, StartValuesAndDefaultFilter) {
     EXPECT_EQ(p.w.UveziExcel->statusTip(), "Uvoz čekova iz kontrolisanog Excel šablona");
 
     EXPECT_EQ(p.column(1), QStringList({"due-today"}));
-    EXPECT_EQ(p.status(), "Broj selektovanih čekova = [0/0]       vrednost = [ 0.00 / 0.00 rsd ]");
     EXPECT_TRUE(p.w.ListaCekovi->selectionModel()->isRowSelected(0, {})); // the first row selected
+    // The sums are those of the list as shown, not the zero text of an empty one.
+    EXPECT_TRUE(p.status().startsWith("Broj selektovanih čekova = [1/1]")) << p.status().toStdString();
 }
 
 TEST(ChequePage, RowsColumnsAndFirmChange) {
@@ -182,7 +183,7 @@ TEST(ChequePage, AutoFilterAndFilterButton) {
     EXPECT_EQ(p.model().rowCount(), 0);
 }
 
-TEST(ChequePage, SummaryOnKeyReleaseRealizedInfoOnClick) {
+TEST(ChequePage, SummaryFollowsTheListAndTheSelectionRealizedInfoOnClick) {
     Page p;
     p.cheque("A", 1000, true);
     for (const char* s : {"B", "C", "D"})
@@ -192,12 +193,20 @@ TEST(ChequePage, SummaryOnKeyReleaseRealizedInfoOnClick) {
     auto* sm = p.w.ListaCekovi->selectionModel();
     const int rowA = p.column(1).indexOf("A"), rowB = p.column(1).indexOf("B"),
               rowC = p.column(1).indexOf("C");
+    EXPECT_TRUE(p.status().startsWith("Broj selektovanih čekova = [1/5]")) << p.status().toStdString();
+    // Selected with the mouse, no key pressed: the sums follow at once.
     p.select({rowA, rowB, rowC});
-    EXPECT_EQ(p.status(), "Broj selektovanih čekova = [0/0]       vrednost = [ 0.00 / 0.00 rsd ]");
-    QTest::keyRelease(p.w.ListaCekovi, Qt::Key_Shift);
     EXPECT_EQ(p.status(), "Broj selektovanih čekova = [3/5]       vrednost = [ 3,000.00 / 5,000.00 rsd ]"
                           "       realizovano/nerealizovano = [ 1,000.00 / 2,000.00 ]");
     EXPECT_FALSE(p.w.BitBtn12->isEnabled());
+    QTest::keyRelease(p.w.ListaCekovi, Qt::Key_Shift);
+    EXPECT_TRUE(p.status().startsWith("Broj selektovanih čekova = [3/5]"));
+
+    // A row rewritten in place (a correction) changes the sums without a new selection.
+    reg::TCekovi b = p.model().cheque(rowB);
+    b.iznos = 1500;
+    p.model().rewrite(rowB, b);
+    EXPECT_TRUE(p.status().contains("vrednost = [ 3,500.00 / 5,500.00 rsd ]")) << p.status().toStdString();
 
     p.select({rowB});
     EXPECT_TRUE(p.w.BitBtn12->isEnabled());
