@@ -164,7 +164,13 @@ void TPocetna::buildHeader() {
     SpeedButton7->setAutoRaise(true);
     SpeedButton7->setText(QStringLiteral("?"));
     SpeedButton7->setToolTip(QStringLiteral("Pomoć (help.pdf)"));
-    SpeedButton7->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: 18px;"));
+    // White on the blue band in every state: the style's own hover panel is light, and the white
+    // "?" would vanish on it.
+    SpeedButton7->setStyleSheet(QStringLiteral(
+        "QToolButton { color: white; font-weight: bold; font-size: 18px; background: transparent;"
+        " border: 1px solid transparent; border-radius: 3px; padding: 0 4px; }"
+        "QToolButton:hover { background: #1F6DBE; border-color: white; }"
+        "QToolButton:pressed { background: #003D7A; border-color: white; }"));
     connect(SpeedButton7, &QToolButton::clicked, this, [this] { SpeedButton7Click(); });
 
     auto* lay = new QHBoxLayout(Panel1);

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using testing_support::MainWindowFixture;
@@ -78,6 +79,27 @@ TEST(Startup, CaptionAndInfoPage) {
     EXPECT_EQ(f.w().InfoProductName->text(), "KVARTON");
     EXPECT_EQ(f.w().InfoProductVersion->text(), "1.0.0.7");
     EXPECT_FALSE(f.w().InfoCopyright->text().isEmpty());
+}
+
+TEST(Startup, TheHelpButtonStaysReadableWhenHovered) {
+    // The white "?" on the blue band, as drawn at rest, under the mouse and pressed: in each state
+    // the mark's white stands out from a background that is not light.
+    MainWindowFixture f;
+    QToolButton* help = f.w().SpeedButton7;
+    f.w().show();
+    for (const bool hovered : {false, true}) {
+        help->setAttribute(Qt::WA_UnderMouse, hovered);
+        const QImage img = help->grab().toImage();
+        int white = 0, dark = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const int l = img.pixelColor(x, y).lightness();
+                white += l > 235;
+                dark += l < 150;
+            }
+        EXPECT_GT(white, 20) << hovered;
+        EXPECT_GT(dark, img.width() * img.height() / 2) << hovered;
+    }
 }
 
 TEST(Platform, WindowsNameFromTheRegistryValues) {

@@ -5,6 +5,7 @@
 #include "app/ucitavanje.h"
 #include "dialogs/dateedit.h"
 #include "platform/platform.h"
+#include "platform/shell.h"
 #include "store/dates.h"
 #include "support/scriptedui.h"
 
@@ -18,6 +19,8 @@
 #include <QWindow>
 #include <QTranslator>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -95,6 +98,39 @@ TEST(WaitWindow, IsPaintedBeforeTheWorkBegins) {
         }
     EXPECT_GT(white, shot.width() * shot.height() / 3);
     EXPECT_GT(red, 100);
+}
+
+TEST(Shell, AFileNoProgramOpensIsSaidSo) {
+    // On Linux xdg-open is started and left to run, so a PDF file that no program opens looked
+    // opened. The desktop's association is asked for first. Runs on an X server (the offscreen
+    // platform opens nothing), with xdg-mime and xdg-open of the test's own.
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !QDir("/usr/bin").exists("sh"))
+        GTEST_SKIP() << "needs an X server";
+    QTemporaryDir tmp;
+    const QString pdf = tmp.filePath("uputstvo.pdf"), opened = tmp.filePath("otvoreno");
+    QFile(pdf).open(QIODevice::WriteOnly);
+    const auto script = [&](const QString& name, const QByteArray& body) {
+        QFile f(tmp.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n" + body);
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    };
+    script("xdg-open", "echo \"$1\" > '" + opened.toUtf8() + "'\nexit 3\n");
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", tmp.path().toUtf8() + ":" + path);
+
+    script("xdg-mime", "exit 0\n"); // no program for PDF files
+    EXPECT_FALSE(platform::openWithAssociatedProgram(pdf));
+    EXPECT_FALSE(platform::openWithAssociatedProgram(tmp.filePath("nema.pdf")));
+    script("xdg-mime", "echo citac.desktop\n");
+    EXPECT_TRUE(platform::openWithAssociatedProgram(pdf));
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(opened) && t.elapsed() < 5000)
+        QTest::qWait(20);
+    EXPECT_TRUE(QFile::exists(opened));
+    qputenv("PATH", path);
 }
 
 TEST(SaveDialog, AFolderThatDoesNotExistIsRefusedAndTheDialogStaysOpen) {
