@@ -289,6 +289,7 @@ public:
     QAction* PredajNaUtuzenje = nullptr;
     QAction* NaplacenDirektno = nullptr;
     QAction* Otpisan = nullptr;
+    QAction* PonovoOtvoren = nullptr; // reopens a case closed by "Naplaćen direktno" or "Otpisan"
     QAction* IstorijaPovrata = nullptr; // the selected cheque's returns and decisions
     QAction* ListaVracenih = nullptr;   // prints "Lista vraćenih čekova" of the selected cheques
     QAction* PovratiUPeriodu = nullptr; // "Povrati u periodu": printed or saved as CSV

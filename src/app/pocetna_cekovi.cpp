@@ -319,7 +319,8 @@ void TPocetna::ListaCekoviClick() {
                 specs::lastReturnText(history.front()) + QStringLiteral(" — ") +
                 specs::vracenText(ListaCekoviModel->returned(row), ListaCekoviModel->returns(row),
                                   ListaCekoviModel->realized(row)) +
-                QStringLiteral(", ") + specs::claimText(ListaCekoviModel->amount(row), history));
+                QStringLiteral(", ") +
+                specs::claimText(specs::chequeClaim(db(), ListaCekoviModel->chequeId(row))));
             return;
         }
     }

@@ -13,6 +13,7 @@
 
 #include <QDialog>
 #include <QTableView>
+#include <unordered_map>
 
 namespace app {
 
@@ -40,36 +41,70 @@ void TPocetna::VracenOdBankeClick() {
     if (specRows.size() == 1)
         ListaSpecifikacijaModel->lowerValue(specRows.front(), sum);
     ListaSpecifikacijaCekoviModel->removeRowsAt(rows, ListaSpecifikacijaCekovi->selectionModel());
+    // The specification's value changed: the sums under the list with it.
+    ShowSpecSelectionSummary();
 }
+
+namespace {
+
+// Rewrites the rows of the list with their cheques as the register holds them now; a row whose
+// cheque is no longer there leaves the list.
+void showAsStored(store::Database& db, ChequeListModel& model, QItemSelectionModel* selection,
+                  const std::vector<int>& rows) {
+    std::vector<int> ids;
+    for (int r : rows)
+        ids.push_back(model.chequeId(r));
+    std::unordered_map<int, reg::TCekovi> stored;
+    for (reg::TCekovi& c : reg::loadChequesById(db, ids))
+        stored.emplace(c.id, std::move(c));
+    std::vector<int> gone;
+    for (int r : rows) {
+        const auto it = stored.find(model.chequeId(r));
+        if (it == stored.end())
+            gone.push_back(r);
+        else
+            model.rewrite(r, it->second);
+    }
+    if (!gone.empty())
+        model.removeRowsAt(gone, selection);
+}
+
+} // namespace
 
 void TPocetna::DecideOnSelected(specs::Vracen state) {
     const std::vector<int> rows = selectedChequeRows();
-    std::vector<int> ids, decided;
+    std::vector<int> chosen;
     for (int r : rows)
-        if (specs::canDecide(ListaCekoviModel->returned(r), ListaCekoviModel->returns(r),
-                             ListaCekoviModel->realized(r))) {
-            ids.push_back(ListaCekoviModel->chequeId(r));
-            decided.push_back(r);
-        }
+        chosen.push_back(ListaCekoviModel->chequeId(r));
+    // The register says which of them may take the decision.
+    const std::vector<int> ids = specs::decidable(db(), chosen, state);
     if (ids.empty()) {
-        ui().warning(QString(), QStringLiteral("Među selektovanim čekovima nema vraćenih od banke o kojima se još "
-                                               "odlučuje."));
+        // (The list may have shown them in a state the register no longer holds.)
+        showAsStored(db(), *ListaCekoviModel, ListaCekovi->selectionModel(), rows);
+        ui().warning(QString(),
+                     state == specs::Vracen::Vracen
+                         ? QStringLiteral("Među selektovanim čekovima nema zatvorenih slučajeva "
+                                          "(naplaćenih direktno ili otpisanih) koji se mogu ponovo "
+                                          "otvoriti.")
+                         : QStringLiteral("Među selektovanim čekovima nema vraćenih od banke o kojima "
+                                          "se još odlučuje."));
         return;
     }
     dialogs::TOdluka dlg(this);
     dlg.prepare(state, static_cast<int>(ids.size()), QDate::currentDate());
     if (ui().exec(dlg) != QDialog::Accepted)
         return;
-    const specs::Odluka o = dlg.value();
-    specs::decide(db(), ids, o);
-    // The rows show their new state at once.
-    for (int r : decided) {
-        reg::TCekovi c = ListaCekoviModel->cheque(r);
-        c.vracen = static_cast<int>(state);
-        if (state == specs::Vracen::Ne)
-            c.d_dospeca = store::fromQDate(o.datum);
-        ListaCekoviModel->rewrite(r, c);
-    }
+    const int changed = specs::decide(db(), ids, dlg.value());
+    // Every chosen row shows what the register holds now, whether the decision took it or not.
+    showAsStored(db(), *ListaCekoviModel, ListaCekovi->selectionModel(), rows);
+    if (changed < static_cast<int>(ids.size()))
+        ui().warning(QString(),
+                     QStringLiteral("Odluka je upisana za %1 od %2 %3. Stanje ostalih se u međuvremenu "
+                                    "promenilo; lista pokazuje stanje iz baze.")
+                         .arg(store::formatCount(changed))
+                         .arg(store::formatCount(static_cast<long long>(ids.size())))
+                         .arg(store::poBroju(static_cast<long long>(ids.size()), QStringLiteral("čeka"),
+                                             QStringLiteral("čeka"), QStringLiteral("čekova"))));
     ListaCekoviClick();
 }
 
@@ -85,13 +120,12 @@ void TPocetna::ShowChequeHistory() {
     }
     const int row = rows.front();
     const reg::TCekovi c = ListaCekoviModel->cheque(row);
-    const std::vector<specs::PovratRow> returns = specs::returnHistory(db(), c.id);
     QString opis = QStringLiteral("Ček %1, %2, iznos %3 RSD")
                        .arg(c.ser_br, c.firma, store::formatAmount(c.iznos));
-    if (!returns.empty())
+    if (!specs::returnHistory(db(), c.id).empty())
         opis += QStringLiteral("\nStanje: %1; %2")
-                    .arg(specs::vracenText(c.vracen, c.povrata, c.realizovano),
-                         specs::claimText(c.iznos, returns));
+                    .arg(specs::caseText(c.vracen, c.povrata, c.realizovano),
+                         specs::claimText(specs::chequeClaim(db(), c.id)));
     dialogs::TIstorija dlg(this);
     dlg.fill(opis, specs::chequeHistory(db(), c.id));
     ui().exec(dlg);

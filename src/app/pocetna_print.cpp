@@ -103,6 +103,7 @@ void TPocetna::buildChequeMenu() {
     PredajNaUtuzenje = PopupMenu2->addAction(QStringLiteral("Predaj na utuženje…"));
     NaplacenDirektno = PopupMenu2->addAction(QStringLiteral("Naplaćen direktno…"));
     Otpisan = PopupMenu2->addAction(QStringLiteral("Otpisan…"));
+    PonovoOtvoren = PopupMenu2->addAction(QStringLiteral("Ponovo otvoren…"));
     PopupMenu2->addSeparator();
     IstorijaPovrata = PopupMenu2->addAction(QStringLiteral("Istorija povrata…"));
     ListaVracenih = PopupMenu2->addAction(QStringLiteral("Lista vraćenih čekova"));
@@ -112,6 +113,8 @@ void TPocetna::buildChequeMenu() {
     connect(NaplacenDirektno, &QAction::triggered, this,
             guarded([this] { DecideOnSelected(specs::Vracen::NaplacenDirektno); }));
     connect(Otpisan, &QAction::triggered, this, guarded([this] { DecideOnSelected(specs::Vracen::Otpisan); }));
+    connect(PonovoOtvoren, &QAction::triggered, this,
+            guarded([this] { DecideOnSelected(specs::Vracen::Vracen); }));
     connect(IstorijaPovrata, &QAction::triggered, this, guarded([this] { ShowChequeHistory(); }));
     connect(ListaVracenih, &QAction::triggered, this, guarded([this] { PrintReturnedList(); }));
     connect(PovratiUPeriodu, &QAction::triggered, this, guarded([this] { ReturnsInPeriod(); }));

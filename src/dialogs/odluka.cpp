@@ -48,6 +48,8 @@ QString TOdluka::title(specs::Vracen stanje) {
         return QStringLiteral("Naplaćen direktno");
     case specs::Vracen::Otpisan:
         return QStringLiteral("Otpisan");
+    case specs::Vracen::Vracen:
+        return QStringLiteral("Ponovo otvoren");
     default:
         return QStringLiteral("Vraćen od banke");
     }
@@ -74,6 +76,10 @@ void TOdluka::prepare(specs::Vracen stanje, int cheques, const QDate& today) {
         break;
     case specs::Vracen::Otpisan:
         what = QStringLiteral("Ček se otpisuje. Slučaj se zatvara.");
+        break;
+    case specs::Vracen::Vracen:
+        what = QStringLiteral("Zatvoren slučaj se ponovo otvara: ček je ponovo zadržan i čeka odluku. Raniji "
+                              "zapisi ostaju u istoriji povrata.");
         break;
     default:
         break;

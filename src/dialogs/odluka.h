@@ -14,7 +14,8 @@ class QPushButton;
 namespace dialogs {
 
 // A decision on returned cheques: its date (for "Ponovo u naplatu" the date of the new
-// presentation, which becomes the cheques' due date) and a note.
+// presentation, which becomes the cheques' due date) and a note. Vracen is "Ponovo otvoren",
+// which reopens a closed case.
 class TOdluka : public EnterMovesOnDialog {
     Q_OBJECT
 public:
@@ -30,7 +31,7 @@ public:
     void prepare(specs::Vracen stanje, int cheques, const QDate& today);
     specs::Odluka value() const;
 
-    // The window's title of each decision: "Ponovo u naplatu", "Predaj na utuženje", …
+    // The window's title of each decision: "Ponovo u naplatu", "Predaj na utuženje", …, "Ponovo otvoren"
     static QString title(specs::Vracen stanje);
 
 private:

@@ -1,5 +1,6 @@
 #include "overview/dashboard.h"
 
+#include "specs/povrati.h"
 #include "store/database.h"
 #include "store/dates.h"
 #include "store/format.h"
@@ -49,10 +50,14 @@ std::string dashboardSql(int firmId) {
                       figure("vracen=1", "1", "vraceni") + ", " + figure("vracen=1", "iznos", "suma_vracenih") + ", " +
                       figure(again, "1", "ponovo") + ", " + figure(again, "iznos", "suma_ponovo") + ", " +
                       figure("vracen=2", "1", "utuzeni") + ", " + figure("vracen=2", "iznos", "suma_utuzenih") + ", " +
-                      figure("vracen=3", "1", "naplaceni") + ", " + figure("vracen=4", "1", "otpisani") + ",\n";
-    // What the drawers of the open cases owe beside the amounts, and the charges of every return.
+                      figure("vracen=3", "1", "naplaceni") + ", " + figure("vracen=4", "1", "otpisani") + ",\n" +
+                      // What the drawers of the open cases owe, amount and charges, in paras: the
+                      // claim of the cheque page, the history and the printed lists.
+                      "coalesce(sum(" + specs::claimParasSql("cekovi") + "),0) as za_naplatu_para,\n";
+    // The charges of the open cases and of every return.
     const std::string joined = "from povrati P join cekovi C on C.id=P.id_ceka" + (firm.empty() ? "" : " and C." + firm);
-    sql += "(select coalesce(sum(P.troskovi),0) " + joined + " where C.vracen in (1,2)) as troskovi_otvorenih, "
+    sql += "(select coalesce(sum(P.troskovi),0) " + joined + " where " + specs::claimableSql("C") +
+           ") as troskovi_otvorenih, "
            "(select coalesce(sum(P.troskovi),0) " + joined + ") as troskovi\n"
            "from cekovi";
     if (!firm.empty())
@@ -86,6 +91,7 @@ DashboardFigures loadDashboard(store::Database& db, int firmId, const QDate& tod
     f.naplaceni = st.getColumn("naplaceni").getInt64();
     f.otpisani = st.getColumn("otpisani").getInt64();
     f.troskoviOtvorenih = st.getColumn("troskovi_otvorenih").getDouble();
+    f.zaNaplatu = static_cast<double>(st.getColumn("za_naplatu_para").getInt64()) / 100.0;
     f.troskovi = st.getColumn("troskovi").getDouble();
     return f;
 }
@@ -113,7 +119,7 @@ std::vector<std::pair<QString, QString>> dashboardRows(const DashboardFigures& f
          n(f.ponovo) + QStringLiteral(" / ") + money(f.sumaPonovo, locale)},
         {QStringLiteral("Čekovi na utuženju"), n(f.utuzeni) + QStringLiteral(" / ") + money(f.sumaUtuzenih, locale)},
         {QStringLiteral("Za naplatu od izdavalaca (iznos + troškovi)"),
-         money(f.sumaVracenih + f.sumaUtuzenih + f.troskoviOtvorenih, locale)},
+         money(f.zaNaplatu, locale)},
         {QStringLiteral("Zatvoreni povrati") + dash + QStringLiteral("naplaćeni direktno / otpisani"),
          n(f.naplaceni) + QStringLiteral(" / ") + n(f.otpisani)},
         {QStringLiteral("Troškovi banke za sve povrate"), money(f.troskovi, locale)},

@@ -46,7 +46,11 @@ struct DashboardFigures {
     double sumaUtuzenih = 0;
     long long naplaceni = 0; // paid to the firm directly
     long long otpisani = 0;  // written off
-    double troskoviOtvorenih = 0; // the bank's charges of the cheques held or in collection
+    // The open cases (specs::claimableSql: held, in collection, or sent again and not yet
+    // realized): the bank's charges of their returns, and what their drawers owe (amounts and
+    // charges).
+    double troskoviOtvorenih = 0;
+    double zaNaplatu = 0;
     double troskovi = 0;          // the bank's charges of every return
 };
 

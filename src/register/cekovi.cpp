@@ -34,6 +34,13 @@ void readBack(store::Database& db, TCekovi& c, const std::string& sql, bool byId
     c.oznaka = blankIfEmpty(text(st.getColumn("oznaka")));
 }
 
+// The head of the cheque list's select: the cheque with its firm's name, its unit's mark and
+// how many times the bank returned it.
+const char* const kListHead = "select *,\n"
+                              "(select naziv from firme where id=C.id_firme) as firma,\n"
+                              "(select oznaka from radnje where id=C.id_radnje) as oznaka,\n"
+                              "(select count(*) from povrati where id_ceka=C.id) as povrata\n";
+
 // The positions of a cheque's own columns in the result of a "select * from cekovi C …", looked
 // up once per query. The list and the checks of a change read a row through it, so both hold
 // the same values for the same stored row (dates through store::readDate, a blank br_rn as " ").
@@ -66,6 +73,32 @@ struct ChequeColumns {
         c.iznos = st.getColumn(iznos).getDouble();
     }
 };
+
+// The rows of a select that starts with kListHead, handed to onRow one by one.
+void readListRows(SQLite::Statement& st, const std::function<void(const TCekovi&)>& onRow) {
+    if (!st.executeStep())
+        return;
+    // The positions of the named columns, looked up once for the whole list.
+    const ChequeColumns cols(st);
+    const int cFirma = st.getColumnIndex("firma"), cOzn = st.getColumnIndex("oznaka"),
+              cPovrata = st.getColumnIndex("povrata");
+    // The firm name and the unit mark follow from the ids: one shared text per firm and unit.
+    QHash<int, QString> firme, oznake;
+    auto shared = [](QHash<int, QString>& cache, int id, const SQLite::Column& col, bool blank) {
+        auto it = cache.constFind(id);
+        if (it == cache.cend())
+            it = cache.insert(id, blank ? blankIfEmpty(text(col)) : text(col));
+        return *it;
+    };
+    TCekovi c;
+    do {
+        cols.read(st, c);
+        c.povrata = st.getColumn(cPovrata).getInt();
+        c.firma = shared(firme, c.id_firme, st.getColumn(cFirma), false);
+        c.oznaka = shared(oznake, c.id_radnje, st.getColumn(cOzn), true);
+        onRow(c);
+    } while (st.executeStep());
+}
 
 // The stored rows of these cheques as they are now, by id, with the number of the
 // specification each is on (0 for none).
@@ -181,11 +214,7 @@ std::string chequeListSql(const ChequeFilter& f) {
     if (f.samoVraceni)
         extra += " and (C.vracen<>0 or C.id in (select id_ceka from povrati))";
 
-    std::string sql = "select *,\n"
-                      "(select naziv from firme where id=C.id_firme) as firma,\n"
-                      "(select oznaka from radnje where id=C.id_radnje) as oznaka,\n"
-                      "(select count(*) from povrati where id_ceka=C.id) as povrata\n"
-                      "from cekovi C where 1=1\n";
+    std::string sql = std::string(kListHead) + "from cekovi C where 1=1\n";
     if (!extra.empty())
         sql += extra + "\n";
     sql += "and (c.d_prijema >=:dpOD and c.d_prijema<=:dpDO)\n";
@@ -208,34 +237,22 @@ void loadCheques(store::Database& db, const ChequeFilter& f,
         store::bindDate(st, ":ddOD", f.dospeceOd);
         store::bindDate(st, ":ddDO", f.dospeceDo);
     }
-
-    if (!st.executeStep())
-        return;
-    // The positions of the named columns, looked up once for the whole list.
-    const ChequeColumns cols(st);
-    const int cFirma = st.getColumnIndex("firma"), cOzn = st.getColumnIndex("oznaka"),
-              cPovrata = st.getColumnIndex("povrata");
-    // The firm name and the unit mark follow from the ids: one shared text per firm and unit.
-    QHash<int, QString> firme, oznake;
-    auto shared = [](QHash<int, QString>& cache, int id, const SQLite::Column& col, bool blank) {
-        auto it = cache.constFind(id);
-        if (it == cache.cend())
-            it = cache.insert(id, blank ? blankIfEmpty(text(col)) : text(col));
-        return *it;
-    };
-    TCekovi c;
-    do {
-        cols.read(st, c);
-        c.povrata = st.getColumn(cPovrata).getInt();
-        c.firma = shared(firme, c.id_firme, st.getColumn(cFirma), false);
-        c.oznaka = shared(oznake, c.id_radnje, st.getColumn(cOzn), true);
-        onRow(c);
-    } while (st.executeStep());
+    readListRows(st, onRow);
 }
 
 std::vector<TCekovi> loadCheques(store::Database& db, const ChequeFilter& f) {
     std::vector<TCekovi> rows;
     loadCheques(db, f, [&rows](const TCekovi& c) { rows.push_back(c); });
+    return rows;
+}
+
+std::vector<TCekovi> loadChequesById(store::Database& db, const std::vector<int>& ids) {
+    std::vector<TCekovi> rows;
+    if (ids.empty())
+        return rows;
+    SQLite::Statement st(db.conn(), std::string(kListHead) + "from cekovi C where C.id in (" +
+                                        idList(ids).toStdString() + ")\norder by C.id");
+    readListRows(st, [&rows](const TCekovi& c) { rows.push_back(c); });
     return rows;
 }
 

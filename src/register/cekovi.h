@@ -60,6 +60,9 @@ std::vector<TCekovi> loadCheques(store::Database& db, const ChequeFilter& f);
 // rows of the same unit one oznaka text; every blank oznaka and br_rn is the same " ".
 void loadCheques(store::Database& db, const ChequeFilter& f,
                  const std::function<void(const TCekovi&)>& onRow);
+// These cheques as the list shows them (with firma, oznaka and povrata), by id; a cheque no
+// longer in the register is missing.
+std::vector<TCekovi> loadChequesById(store::Database& db, const std::vector<int>& ids);
 
 // The status text right after a load.
 QString zeroSelectionSummary();

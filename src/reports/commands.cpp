@@ -566,7 +566,9 @@ std::string returnedListSql(const std::vector<int>& chequeIds) {
            "P.datum as datum_povrata,P.razlog,P.br_spec,P.napomena,\n"
            "(select d_dospeca from povrati where id_ceka=C.id order by datum,id limit 1) as dospece_izvorno,\n"
            "(select count(*) from povrati where id_ceka=C.id) as povrata,\n"
-           "(select coalesce(sum(troskovi),0) from povrati where id_ceka=C.id) as troskovi\n"
+           "(select coalesce(sum(troskovi),0) from povrati where id_ceka=C.id) as troskovi,\n" +
+           // What the drawer still owes: nothing for a closed case.
+           specs::claimParasSql("C") + " as za_naplatu_para\n"
            "from cekovi C join povrati P on P.id=(select id from povrati where id_ceka=C.id "
            "order by datum desc,id desc limit 1)\n"
            "where C.id in (" + idList(chequeIds) + ")\n"
@@ -578,26 +580,30 @@ Data returnedListData(store::Database& db, const std::vector<int>& chequeIds, co
     SQLite::Statement st = db.query(returnedListSql(chequeIds));
     Data list{Data::type::list};
     // Totals in paras, so that amount plus charges is exact.
-    long long total = 0, charges = 0;
+    long long total = 0, charges = 0, claims = 0;
     int n = 0;
     auto paras = [](double v) { return std::llround(v * 100); };
     auto money = [](long long p) { return utf8(store::formatAmount(static_cast<double>(p) / 100.0)); };
     while (st.executeStep()) {
         Data row = rowValues(st);
         row.set("rb", std::to_string(++n));
-        row.set("vracen", utf8(specs::vracenText(st.getColumn("vracen").getInt(), st.getColumn("povrata").getInt(),
-                                                 st.getColumn("realizovano").getInt() != 0)));
+        const int vracen = st.getColumn("vracen").getInt(), povrata = st.getColumn("povrata").getInt();
+        const bool realizovano = st.getColumn("realizovano").getInt() != 0;
+        row.set("vracen", utf8(specs::vracenText(vracen, povrata, realizovano)));
+        row.set("stanje", utf8(specs::caseText(vracen, povrata, realizovano)));
         const long long iznos = paras(amountOf(st, "iznos")), troskovi = paras(amountOf(st, "troskovi"));
-        row.set("za_naplatu", money(iznos + troskovi));
+        const long long claim = st.getColumn("za_naplatu_para").getInt64();
+        row.set("za_naplatu", money(claim));
         total += iznos;
         charges += troskovi;
+        claims += claim;
         list.push_back(row);
     }
     d.set("frDBDataSet1", list);
     d.set("ukupno_kol", std::to_string(n));
     d.set("ukupno_iznos", money(total));
     d.set("ukupno_troskovi", money(charges));
-    d.set("ukupno_za_naplatu", money(total + charges));
+    d.set("ukupno_za_naplatu", money(claims));
     return d;
 }
 

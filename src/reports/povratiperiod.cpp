@@ -2,6 +2,7 @@
 
 #include "exchange/exportcommon.h"
 #include "exchange/exports.h"
+#include "specs/povrati.h"
 #include "store/database.h"
 #include "store/dates.h"
 #include "store/format.h"
@@ -32,7 +33,8 @@ std::string returnsPeriodSql(bool oneFirm) {
                       "coalesce(nullif(trim(P.razlog),''),:bez_razloga) as naziv_razloga,\n"
                       "count(*) as broj,\n"
                       "sum(cast(round(coalesce(C.iznos,0)*100) as integer)) as iznos_para,\n"
-                      "sum(cast(round(coalesce(P.troskovi,0)*100) as integer)) as troskovi_para\n"
+                      "sum(cast(round(coalesce(P.troskovi,0)*100) as integer)) as troskovi_para,\n"
+                      "sum(" + specs::returnClaimParasSql("P", "C") + ") as za_naplatu_para\n"
                       "from povrati P join cekovi C on C.id=P.id_ceka\n"
                       "left join banke B on B.id=C.id_banke\n"
                       "where P.datum>=:od and P.datum<:posle\n";
@@ -66,18 +68,18 @@ std::string amountText(long long p) {
 }
 
 // broj, iznos, troskovi and za_naplatu, each under the prefix.
-void setFigures(Data& d, const std::string& prefix, long long broj, double iznos, double troskovi) {
-    const long long i = paras(iznos), t = paras(troskovi);
+void setFigures(Data& d, const std::string& prefix, long long broj, double iznos, double troskovi,
+                double zaNaplatu) {
     d.set(prefix + "broj", std::to_string(broj));
-    d.set(prefix + "iznos", amountText(i));
-    d.set(prefix + "troskovi", amountText(t));
-    d.set(prefix + "za_naplatu", amountText(i + t));
+    d.set(prefix + "iznos", amountText(paras(iznos)));
+    d.set(prefix + "troskovi", amountText(paras(troskovi)));
+    d.set(prefix + "za_naplatu", amountText(paras(zaNaplatu)));
 }
 
-Data reasonRow(const QString& razlog, long long broj, double iznos, double troskovi) {
+Data reasonRow(const QString& razlog, long long broj, double iznos, double troskovi, double zaNaplatu) {
     Data row{Data::type::object};
     row.set("razlog", utf8(razlog));
-    setFigures(row, "", broj, iznos, troskovi);
+    setFigures(row, "", broj, iznos, troskovi, zaNaplatu);
     return row;
 }
 
@@ -101,11 +103,12 @@ ReturnsPeriod loadReturnsPeriod(store::Database& db, std::optional<int> idFirme,
 
     ReturnsPeriod r;
     struct Sum {
-        long long broj = 0, iznos = 0, troskovi = 0;
-        void add(long long b, long long i, long long t) {
+        long long broj = 0, iznos = 0, troskovi = 0, zaNaplatu = 0;
+        void add(long long b, long long i, long long t, long long z) {
             broj += b;
             iznos += i;
             troskovi += t;
+            zaNaplatu += z;
         }
     };
     std::vector<Sum> bankSums, reasonSums;
@@ -117,15 +120,17 @@ ReturnsPeriod loadReturnsPeriod(store::Database& db, std::optional<int> idFirme,
         line.broj = st.getColumn("broj").getInt64();
         const long long iznos = st.getColumn("iznos_para").getInt64();
         const long long troskovi = st.getColumn("troskovi_para").getInt64();
+        const long long zaNaplatu = st.getColumn("za_naplatu_para").getInt64();
         line.iznos = fromParas(iznos);
         line.troskovi = fromParas(troskovi);
+        line.zaNaplatu = fromParas(zaNaplatu);
 
         // The lines come by bank: a new name starts the next bank.
         if (r.banks.empty() || r.banks.back().banka != line.banka) {
             r.banks.push_back({line.banka});
             bankSums.emplace_back();
         }
-        bankSums.back().add(line.broj, iznos, troskovi);
+        bankSums.back().add(line.broj, iznos, troskovi, zaNaplatu);
 
         const auto reason =
             std::find_if(r.reasons.begin(), r.reasons.end(),
@@ -133,11 +138,12 @@ ReturnsPeriod loadReturnsPeriod(store::Database& db, std::optional<int> idFirme,
         if (reason == r.reasons.end()) {
             r.reasons.push_back({line.razlog});
             reasonSums.emplace_back();
-            reasonSums.back().add(line.broj, iznos, troskovi);
+            reasonSums.back().add(line.broj, iznos, troskovi, zaNaplatu);
         } else {
-            reasonSums[static_cast<size_t>(reason - r.reasons.begin())].add(line.broj, iznos, troskovi);
+            reasonSums[static_cast<size_t>(reason - r.reasons.begin())].add(line.broj, iznos, troskovi,
+                                                                            zaNaplatu);
         }
-        total.add(line.broj, iznos, troskovi);
+        total.add(line.broj, iznos, troskovi, zaNaplatu);
         r.lines.push_back(std::move(line));
     }
 
@@ -145,17 +151,19 @@ ReturnsPeriod loadReturnsPeriod(store::Database& db, std::optional<int> idFirme,
         r.banks[i].broj = bankSums[i].broj;
         r.banks[i].iznos = fromParas(bankSums[i].iznos);
         r.banks[i].troskovi = fromParas(bankSums[i].troskovi);
+        r.banks[i].zaNaplatu = fromParas(bankSums[i].zaNaplatu);
     }
     for (size_t i = 0; i < r.reasons.size(); ++i) {
         r.reasons[i].broj = reasonSums[i].broj;
         r.reasons[i].iznos = fromParas(reasonSums[i].iznos);
         r.reasons[i].troskovi = fromParas(reasonSums[i].troskovi);
+        r.reasons[i].zaNaplatu = fromParas(reasonSums[i].zaNaplatu);
     }
     std::sort(r.reasons.begin(), r.reasons.end(),
               [](const ReturnsPeriodReason& a, const ReturnsPeriodReason& b) {
                   return nameLess(a.razlog, b.razlog);
               });
-    r.total = {total.broj, fromParas(total.iznos), fromParas(total.troskovi)};
+    r.total = {total.broj, fromParas(total.iznos), fromParas(total.troskovi), fromParas(total.zaNaplatu)};
     return r;
 }
 
@@ -176,19 +184,19 @@ Data returnsPeriodData(const ReturnsPeriod& r, std::optional<QString> firma, con
         Data reasons{Data::type::list};
         for (; next < r.lines.size() && r.lines[next].banka == b.banka; ++next) {
             const ReturnsPeriodLine& l = r.lines[next];
-            reasons.push_back(reasonRow(l.razlog, l.broj, l.iznos, l.troskovi));
+            reasons.push_back(reasonRow(l.razlog, l.broj, l.iznos, l.troskovi, l.zaNaplatu));
         }
         bank.set("razlozi", reasons);
-        setFigures(bank, "ukupno_", b.broj, b.iznos, b.troskovi);
+        setFigures(bank, "ukupno_", b.broj, b.iznos, b.troskovi, b.zaNaplatu);
         banks.push_back(bank);
     }
     d.set("banke", banks);
 
     Data reasons{Data::type::list};
     for (const ReturnsPeriodReason& x : r.reasons)
-        reasons.push_back(reasonRow(x.razlog, x.broj, x.iznos, x.troskovi));
+        reasons.push_back(reasonRow(x.razlog, x.broj, x.iznos, x.troskovi, x.zaNaplatu));
     d.set("po_razlozima", reasons);
-    setFigures(d, "ukupno_", r.total.broj, r.total.iznos, r.total.troskovi);
+    setFigures(d, "ukupno_", r.total.broj, r.total.iznos, r.total.troskovi, r.total.zaNaplatu);
     return d;
 }
 
@@ -198,8 +206,8 @@ QByteArray returnsPeriodCsv(const ReturnsPeriod& r, const QLocale& locale) {
                       "sep=;\r\n"
                       "Banka;Razlog;Broj čekova;Iznos;Troškovi;Za naplatu\r\n";
     const auto line = [&](const QString& banka, const QString& razlog, long long broj, double iznos,
-                          double troskovi) {
-        const long long i = paras(iznos), t = paras(troskovi);
+                          double troskovi, double zaNaplatu) {
+        const long long i = paras(iznos), t = paras(troskovi), z = paras(zaNaplatu);
         out += exchange::csvPolje(utf8(banka));
         out += ';';
         out += exchange::csvPolje(utf8(razlog));
@@ -210,7 +218,7 @@ QByteArray returnsPeriodCsv(const ReturnsPeriod& r, const QLocale& locale) {
         out += "\";\"";
         amounts.append(out, fromParas(t));
         out += "\";\"";
-        amounts.append(out, fromParas(i + t));
+        amounts.append(out, fromParas(z));
         out += "\"\r\n";
     };
 
@@ -218,13 +226,14 @@ QByteArray returnsPeriodCsv(const ReturnsPeriod& r, const QLocale& locale) {
     for (const ReturnsPeriodBank& b : r.banks) {
         for (; next < r.lines.size() && r.lines[next].banka == b.banka; ++next) {
             const ReturnsPeriodLine& l = r.lines[next];
-            line(l.banka, l.razlog, l.broj, l.iznos, l.troskovi);
+            line(l.banka, l.razlog, l.broj, l.iznos, l.troskovi, l.zaNaplatu);
         }
-        line(b.banka, QStringLiteral("Ukupno za banku"), b.broj, b.iznos, b.troskovi);
+        line(b.banka, QStringLiteral("Ukupno za banku"), b.broj, b.iznos, b.troskovi, b.zaNaplatu);
     }
     for (const ReturnsPeriodReason& x : r.reasons)
-        line(QStringLiteral("Sve banke"), x.razlog, x.broj, x.iznos, x.troskovi);
-    line(QStringLiteral("Ukupno"), QString(), r.total.broj, r.total.iznos, r.total.troskovi);
+        line(QStringLiteral("Sve banke"), x.razlog, x.broj, x.iznos, x.troskovi, x.zaNaplatu);
+    line(QStringLiteral("Ukupno"), QString(), r.total.broj, r.total.iznos, r.total.troskovi,
+         r.total.zaNaplatu);
     return QByteArray::fromStdString(out);
 }
 

@@ -3,8 +3,11 @@
 // the grand total; printed through its template and written as a CSV file for Excel.
 //
 // Every return (a povrati row) counts once: a cheque returned twice in the period counts twice,
-// with its amount each time. Sums are kept in whole paras, so the totals agree with the lines
-// to the para.
+// with its amount each time. What is still to be claimed ("Za naplatu") is each return's share
+// of its cheque's claim (specs::returnClaimParasSql): nothing for a closed case, the return's
+// charges for an open one and, with the cheque's latest return only, its amount, so that no
+// cheque is claimed twice. Sums are kept in whole paras, so the totals agree with the lines to
+// the para.
 #pragma once
 #include <QByteArray>
 #include <QDate>
@@ -35,6 +38,7 @@ struct ReturnsPeriodLine {
     long long broj = 0;  // returned cheques
     double iznos = 0;    // their amounts
     double troskovi = 0; // the bank's charges on them
+    double zaNaplatu = 0; // what their drawers still owe for them
 };
 
 // A bank's subtotal.
@@ -43,6 +47,7 @@ struct ReturnsPeriodBank {
     long long broj = 0;
     double iznos = 0;
     double troskovi = 0;
+    double zaNaplatu = 0;
 };
 
 // One reason across all the banks.
@@ -51,12 +56,14 @@ struct ReturnsPeriodReason {
     long long broj = 0;
     double iznos = 0;
     double troskovi = 0;
+    double zaNaplatu = 0;
 };
 
 struct ReturnsPeriodTotal {
     long long broj = 0;
     double iznos = 0;
     double troskovi = 0;
+    double zaNaplatu = 0;
 };
 
 struct ReturnsPeriod {
@@ -77,7 +84,7 @@ ReturnsPeriod loadReturnsPeriod(store::Database& db, std::optional<int> idFirme,
 // The template's values: naslov, danas, period ("od 01.03.2024. do 31.03.2024."), firma (its
 // name, none: "Sve firme"), prazno; banke (naziv, razlozi, ukupno_*), po_razlozima and the grand
 // totals ukupno_broj, ukupno_iznos, ukupno_troskovi, ukupno_za_naplatu. A reason row holds
-// razlog, broj, iznos, troskovi and za_naplatu (amount plus charges). Amounts are formatted.
+// razlog, broj, iznos, troskovi and za_naplatu (what is still claimed). Amounts are formatted.
 Data returnsPeriodData(const ReturnsPeriod& r, std::optional<QString> firma, const QDate& od,
                        const QDate& do_, const QDate& today);
 

@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/Statement.h>
 #include <cmath>
+#include <stdexcept>
 
 #include "register/cekovi.h"
 #include "store/database.h"
@@ -112,34 +113,76 @@ double recordReturn(store::Database& db, int idSpec, const std::vector<int>& che
     });
 }
 
-bool canDecide(int vracen, int povrata, bool realizovano) {
-    if (realizovano)
-        return false;
-    return vracen == 1 || vracen == 2 || (vracen == 0 && povrata > 0);
+std::string claimableSql(const std::string& alias) {
+    const std::string c = alias + ".";
+    return "(coalesce(" + c + "realizovano,0)=0 and (coalesce(" + c + "vracen,0) in (1,2) or (coalesce(" + c +
+           "vracen,0)=0 and exists (select 1 from povrati PV where PV.id_ceka=" + c + "id))))";
+}
+
+std::string chargesParasSql(const std::string& alias) {
+    return "(select coalesce(sum(cast(round(coalesce(PT.troskovi,0)*100) as integer)),0)\n"
+           "from povrati PT where PT.id_ceka=" + alias + ".id)";
+}
+
+std::string claimParasSql(const std::string& alias) {
+    return "(case when " + claimableSql(alias) + " then cast(round(coalesce(" + alias +
+           ".iznos,0)*100) as integer)+" + chargesParasSql(alias) + " else 0 end)";
+}
+
+std::string returnClaimParasSql(const std::string& returnAlias, const std::string& chequeAlias) {
+    const std::string p = returnAlias + ".";
+    return "(case when " + claimableSql(chequeAlias) + " then cast(round(coalesce(" + p +
+           "troskovi,0)*100) as integer)+(case when " + p +
+           "id=(select PL.id from povrati PL where PL.id_ceka=" + chequeAlias +
+           ".id order by PL.datum desc,PL.id desc limit 1) then cast(round(coalesce(" + chequeAlias +
+           ".iznos,0)*100) as integer) else 0 end) else 0 end)";
+}
+
+std::string decisionAllowedSql(Vracen stanje, const std::string& alias) {
+    if (stanje == Vracen::Vracen)
+        return "(coalesce(" + alias + ".realizovano,0)=0 and coalesce(" + alias + ".vracen,0) in (3,4))";
+    return claimableSql(alias);
+}
+
+namespace {
+
+// The cheques of the list that may take the decision: the tail of a statement on cekovi C.
+std::string allowedCheques(const std::vector<int>& chequeIds, Vracen stanje) {
+    return " from cekovi C where C.id in (" + reg::idList(chequeIds).toStdString() + ") and " +
+           decisionAllowedSql(stanje, "C");
+}
+
+} // namespace
+
+std::vector<int> decidable(store::Database& db, const std::vector<int>& chequeIds, Vracen stanje) {
+    std::vector<int> out;
+    if (chequeIds.empty())
+        return out;
+    SQLite::Statement st(db.conn(), "select C.id" + allowedCheques(chequeIds, stanje) + " order by C.id");
+    while (st.executeStep())
+        out.push_back(st.getColumn(0).getInt());
+    return out;
 }
 
 int decide(store::Database& db, const std::vector<int>& chequeIds, const Odluka& o) {
     if (chequeIds.empty())
         return 0;
-    const std::string ids = reg::idList(chequeIds).toStdString();
     const bool redeposit = o.stanje == Vracen::Ne;
-    // The same cheques as canDecide takes.
-    const std::string which = " from cekovi C where id in (" + ids +
-                              ") and coalesce(realizovano,0)=0 and (coalesce(vracen,0) in (1,2) or "
-                              "(coalesce(vracen,0)=0 and exists (select 1 from povrati where id_ceka=C.id)))";
+    const std::string which = allowedCheques(chequeIds, o.stanje);
     return db.change([&](SQLite::Database& conn) {
-        SQLite::Statement record(conn, "insert into povrati_odluke (id_ceka,datum,stanje,napomena,d_dospeca_ranije,"
-                                       "d_dospeca)\nselect id,:datum,:stanje,:napomena," +
-                                           std::string(redeposit ? "d_dospeca,:datum" : "null,null") + which +
-                                           " order by id");
+        SQLite::Statement record(
+            conn, "insert into povrati_odluke (id_ceka,datum,stanje,napomena,d_dospeca_ranije,"
+                  "d_dospeca)\nselect C.id,:datum,:stanje,:napomena," +
+                      std::string(redeposit ? "C.d_dospeca,:datum" : "null,null") + which + " order by C.id");
         store::bindDate(record, ":datum", o.datum);
         record.bind(":stanje", static_cast<int>(o.stanje));
         record.bind(":napomena", o.napomena.toStdString());
         const int n = record.exec();
 
+        // (The same cheques as recorded: the insert changed none of them.)
         SQLite::Statement change(conn, "update cekovi set vracen=:stanje" +
-                                           std::string(redeposit ? ",d_dospeca=:datum" : "") + " where id in (select id" +
-                                           which + ")");
+                                           std::string(redeposit ? ",d_dospeca=:datum" : "") +
+                                           " where id in (select C.id" + which + ")");
         change.bind(":stanje", static_cast<int>(o.stanje));
         if (redeposit)
             store::bindDate(change, ":datum", o.datum);
@@ -175,14 +218,32 @@ QString lastReturnText(const PovratRow& r) {
         .arg(r.brSpec);
 }
 
-QString claimText(double iznos, const std::vector<PovratRow>& history) {
-    long long paras = 0;
-    for (const PovratRow& r : history)
-        paras += std::llround(r.troskovi * 100);
-    const double troskovi = static_cast<double>(paras) / 100.0;
-    return QStringLiteral("troškovi banke %1, za naplatu od izdavaoca %2 RSD")
-        .arg(store::formatAmount(troskovi),
-             store::formatAmount(static_cast<double>(std::llround(iznos * 100) + paras) / 100.0));
+Claim chequeClaim(store::Database& db, int idCeka) {
+    SQLite::Statement st(db.conn(), "select " + chargesParasSql("C") + " as troskovi_para," +
+                                        claimParasSql("C") + " as za_naplatu_para," + claimableSql("C") +
+                                        " as otvoren from cekovi C where C.id=:id");
+    st.bind(":id", idCeka);
+    Claim c;
+    if (st.executeStep()) {
+        c.troskovi = static_cast<double>(st.getColumn("troskovi_para").getInt64()) / 100.0;
+        c.zaNaplatu = static_cast<double>(st.getColumn("za_naplatu_para").getInt64()) / 100.0;
+        c.otvoren = st.getColumn("otvoren").getInt() != 0;
+    }
+    return c;
+}
+
+QString claimText(const Claim& c) {
+    QString text = QStringLiteral("troškovi banke %1, za naplatu od izdavaoca %2 RSD")
+                       .arg(store::formatAmount(c.troskovi), store::formatAmount(c.zaNaplatu));
+    if (!c.otvoren)
+        text += QStringLiteral(" (slučaj je zatvoren)");
+    return text;
+}
+
+QString caseText(int vracen, int povrata, bool realizovano) {
+    if (vracen == 0 && realizovano && povrata > 0)
+        return QStringLiteral("realizovan ") + QString::number(povrata) + QStringLiteral("×");
+    return vracenText(vracen, povrata, realizovano);
 }
 
 namespace {
@@ -191,8 +252,8 @@ QString decisionText(int stanje) {
     switch (stanje) {
     case 0:
         return QStringLiteral("Ponovo u naplatu");
-    case 1:
-        return QStringLiteral("Zadržan");
+    case 1: // a closed case put back among the held ones
+        return QStringLiteral("Ponovo otvoren");
     case 2:
         return QStringLiteral("Predat na utuženje");
     case 3:

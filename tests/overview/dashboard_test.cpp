@@ -1,8 +1,10 @@
 // The overview's figures, the due chart and the checks at start-up, on a test register.
 #include "overview/dashboard.h"
+#include "specs/povrati.h"
 #include "support/fixture.h"
 #include "support/seed.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -79,9 +81,10 @@ TEST(Dashboard, FiguresRowsAndTheFirmFilter) {
     EXPECT_EQ(rows[10], std::make_pair(QStringLiteral("Vraćeni čekovi — ponovo u naplati"),
                                        QStringLiteral("1 / 44,00 RSD")));
     EXPECT_EQ(rows[11], std::make_pair(QStringLiteral("Čekovi na utuženju"), QStringLiteral("1 / 33,00 RSD")));
-    // The three open cases owe 66,00 and their three returns' charges.
+    // The four open cases (held, in collection, sent again and not yet realized) owe 110,00 and
+    // their four returns' charges.
     EXPECT_EQ(rows[12], std::make_pair(QStringLiteral("Za naplatu od izdavalaca (iznos + troškovi)"),
-                                       QStringLiteral("66,30 RSD")));
+                                       QStringLiteral("110,40 RSD")));
     EXPECT_EQ(rows[13], std::make_pair(QStringLiteral("Zatvoreni povrati — naplaćeni direktno / otpisani"),
                                        QStringLiteral("1 / 1")));
     EXPECT_EQ(rows[14], std::make_pair(QStringLiteral("Troškovi banke za sve povrate"), QStringLiteral("0,60 RSD")));
@@ -104,6 +107,49 @@ TEST(Dashboard, FiguresRowsAndTheFirmFilter) {
         EXPECT_EQ(zero[static_cast<size_t>(i)].second, "0 / 0,00 RSD");
     EXPECT_EQ(zero[13].second, "0 / 0");
     EXPECT_EQ(overview::loadDashboard(r.db, r.firm, kToday, od, od).periodCekovi, 1);
+}
+
+// "Za naplatu od izdavalaca" is what the cheques' own claims add up to (the claim of the status
+// line and the documents): only open cases, each with its amount and all its charges, to the
+// para; a case realized again, paid directly or written off owes nothing, a cheque in
+// collection from an older register without its returns owes its amount.
+TEST(Dashboard, WhatTheDrawersOweIsTheSumOfTheChequesClaims) {
+    Register r;
+    struct Returned {
+        double amount;
+        int state;
+        bool realized;
+        std::vector<double> charges;
+    };
+    const Returned cheques[] = {
+        {1000, 1, false, {75, 0.05}}, // held, returned twice
+        {200, 0, false, {10}},        // sent again, not yet realized
+        {300, 2, false, {}},          // in collection, from an older register
+        {500, 0, true, {20}},         // sent again and realized
+        {700, 3, false, {5}},         // paid directly
+        {800, 4, false, {5}},         // written off
+    };
+    std::vector<int> ids;
+    for (const Returned& c : cheques) {
+        const int id = r.cheque(r.firm, c.amount, kToday.addDays(-30), c.realized);
+        r.db.conn().exec("update cekovi set vracen=" + std::to_string(c.state) + " where id=" + std::to_string(id));
+        for (double t : c.charges)
+            r.db.conn().exec("insert into povrati (id_ceka,datum,troskovi) values (" + std::to_string(id) +
+                             ",45400," + std::to_string(t) + ")");
+        ids.push_back(id);
+    }
+    const int elsewhere = r.cheque(r.other, 50, kToday, false);
+    r.db.conn().exec("update cekovi set vracen=1 where id=" + std::to_string(elsewhere));
+
+    const overview::DashboardFigures f = overview::loadDashboard(r.db, r.firm, kToday, kToday, kToday);
+    long long claims = 0;
+    for (int id : ids)
+        claims += std::llround(specs::chequeClaim(r.db, id).zaNaplatu * 100);
+    EXPECT_EQ(claims, 158505);
+    EXPECT_DOUBLE_EQ(f.zaNaplatu, 1585.05);
+    EXPECT_DOUBLE_EQ(f.troskoviOtvorenih, 85.05);
+    EXPECT_EQ(overview::dashboardRows(f, kToday, kToday, kSr)[12].second, QStringLiteral("1.585,05 RSD"));
+    EXPECT_DOUBLE_EQ(overview::loadDashboard(r.db, -1, kToday, kToday, kToday).zaNaplatu, 1635.05);
 }
 
 TEST(Dashboard, FirmListByNameAndTheRememberedFirm) {

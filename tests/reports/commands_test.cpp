@@ -1,6 +1,10 @@
 // What each printed document reads: rows, groups, totals and texts, on a small register.
+#include "overview/dashboard.h"
 #include "reports/commands.h"
 #include "reports/engine.h"
+#include "reports/povratiperiod.h"
+#include "specs/povrati.h"
+#include "specs/specs.h"
 #include "store/dates.h"
 #include "store/format.h"
 #include "support/fixture.h"
@@ -12,6 +16,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <numeric>
+#include <tuple>
 
 using namespace testing_support;
 
@@ -333,4 +338,60 @@ TEST(ReportData, TheChequeListKeepsTheStatementsRowsAndOrder) {
         c.exec("update cekovi set id_radnje=" + std::to_string(r.unitA) + ".0 where id=" + std::to_string(ids[6]));
     });
     EXPECT_EQ(listedIds(chosen), statementIds(chosen));
+}
+
+// Two cheques of 10.000,00 and 20.000,00 returned together with 150,00 of charges, the first
+// then paid to the firm directly: the drawers owe 20.075,00, and every place says so — the list
+// (its row, its total and the printed text), the returns of the period, the overview and the
+// status line. The list still shows the closed one, with its state and nothing to claim.
+TEST(ReportData, TheReturnedListClaimsOnlyOpenCases) {
+    struct Serbian {
+        Serbian() { QLocale::setDefault(QLocale(QLocale::Serbian, QLocale::LatinScript, QLocale::Serbia)); }
+        ~Serbian() { QLocale::setDefault(QLocale::c()); }
+    } sr;
+    Register r;
+    const int paid = r.cheque(10000, r.unitA, QDate(2024, 3, 10));
+    const int open = r.cheque(20000, r.unitA, QDate(2024, 3, 11));
+    const std::vector<int> spec =
+        specs::createSpecifications(r.db, {r.firm, kOd, kDo, r.pm, QDate(2024, 4, 1), QDate(2024, 4, 2)});
+    ASSERT_EQ(spec.size(), 1u);
+    ASSERT_DOUBLE_EQ(specs::recordReturn(r.db, spec[0], {paid, open}, {QDate(2024, 4, 3), "Nema pokrića", 150, {}}),
+                     30000);
+    ASSERT_EQ(specs::decide(r.db, {paid}, {specs::Vracen::NaplacenDirektno, QDate(2024, 4, 4), {}}), 1);
+
+    const reports::Data d = reports::returnedListData(r.db, {paid, open}, kToday);
+    EXPECT_EQ(str(d, "ukupno_za_naplatu"), "20.075,00");
+    EXPECT_EQ(str(d, "ukupno_iznos"), "30.000,00");
+    EXPECT_EQ(str(d, "ukupno_troskovi"), "150,00");
+    const auto& rows = list(d, "frDBDataSet1");
+    ASSERT_EQ(rows.size(), 2u);
+    for (const auto& [row, id, claim, stanje] :
+         {std::tuple{0, paid, "0,00", "naplaćen 1×"}, std::tuple{1, open, "20.075,00", "vraćen 1×"}}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(str(rows[static_cast<size_t>(row)], "id"), std::to_string(id));
+        EXPECT_EQ(str(rows[static_cast<size_t>(row)], "troskovi"), "75,00");
+        EXPECT_EQ(str(rows[static_cast<size_t>(row)], "za_naplatu"), claim);
+        EXPECT_EQ(str(rows[static_cast<size_t>(row)], "stanje"), stanje);
+    }
+    const QString html =
+        reports::renderTemplate(QStringLiteral(KVARTON_TEMPLATES_DIR "/") + reports::kReturnedTemplate, d);
+    EXPECT_TRUE(html.contains(QStringLiteral("Za naplatu od izdavalaca: 20.075,00 RSD"))) << html.toStdString();
+    EXPECT_FALSE(html.contains(QStringLiteral("30.150,00"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("<td>naplaćen 1×</td>"))) << html.toStdString();
+
+    const reports::ReturnsPeriod period = reports::loadReturnsPeriod(r.db, r.firm, QDate(2024, 4, 1), kToday);
+    const reports::Data periodData =
+        reports::returnsPeriodData(period, QStringLiteral("Prva"), QDate(2024, 4, 1), kToday, kToday);
+    EXPECT_EQ(str(periodData, "ukupno_iznos"), "30.000,00");
+    EXPECT_EQ(str(periodData, "ukupno_za_naplatu"), "20.075,00");
+    EXPECT_TRUE(reports::returnsPeriodCsv(period).contains("\"Ukupno\";\"\";\"2\";\"30.000,00\";\"150,00\";\"20.075,00\""));
+
+    const auto overview =
+        overview::dashboardRows(overview::loadDashboard(r.db, r.firm, kToday, kOd, kDo), kOd, kDo);
+    EXPECT_EQ(overview[12].second, QStringLiteral("20.075,00 RSD"));
+
+    EXPECT_EQ(specs::claimText(specs::chequeClaim(r.db, open)),
+              QStringLiteral("troškovi banke 75,00, za naplatu od izdavaoca 20.075,00 RSD"));
+    EXPECT_EQ(specs::claimText(specs::chequeClaim(r.db, paid)),
+              QStringLiteral("troškovi banke 75,00, za naplatu od izdavaoca 0,00 RSD (slučaj je zatvoren)"));
 }

@@ -274,20 +274,21 @@ TEST(ReturnsPeriodTemplate, PrintsTheFiguresOrSaysThereAreNone) {
     for (const char* s :
          {"POVRATI ČEKOVA U PERIODU", "Datum: 05.04.2024.", "od 01.03.2024. do 31.03.2024.", "Sve firme",
           "Banka: Banka A", "Banka: nepoznata banka", "Po razlozima",
-          // Banka A, Nema pokrića: the cheque returned twice counts twice.
-          "5.000,20", "5.100,20",
+          // Banka A, Nema pokrića: the cheque returned twice counts twice, but is claimed once,
+          // and the first cheque's amount is claimed with its later return, in April.
+          "5.000,20", "2.100,10",
           // Banka A's subtotal, the reason across the banks, the grand total.
-          "5.150,20", "100,10", "5.250,30", "5.400,20", "5.500,20", "5.870,20", "100,30", "5.970,50"})
+          "5.150,20", "100,10", "2.250,20", "5.400,20", "2.500,10", "5.870,20", "100,30", "2.970,40"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Nema povrata u periodu.")));
 
     // The widest figures stay whole beside a long bank name.
     reports::ReturnsPeriod wide;
     const QString name = QStringLiteral("Wwwwwwwwww ").repeated(6).trimmed();
-    wide.lines = {{name, name, 9999, 99999999.99, 99999999.99}};
-    wide.banks = {{name, 9999, 99999999.99, 99999999.99}};
-    wide.reasons = {{name, 9999, 99999999.99, 99999999.99}};
-    wide.total = {9999, 99999999.99, 99999999.99};
+    wide.lines = {{name, name, 9999, 99999999.99, 99999999.99, 199999999.98}};
+    wide.banks = {{name, 9999, 99999999.99, 99999999.99, 199999999.98}};
+    wide.reasons = {{name, 9999, 99999999.99, 99999999.99, 199999999.98}};
+    wide.total = {9999, 99999999.99, 99999999.99, 199999999.98};
     const QString wideText =
         printed(reports::returnsPeriodData(wide, QStringLiteral("Prva"), kOd, kDo, kToday));
     for (const char* s : {"Firma: Prva", "9999", "99.999.999,99", "199.999.999,98"})

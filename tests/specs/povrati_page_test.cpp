@@ -11,6 +11,8 @@
 #include "dialogs/povrat.h"
 #include "reports/engine.h"
 #include "reports/printpreview_ui.h"
+#include "specs/povrati.h"
+#include "specs/speclist.h"
 #include "specs/specs.h"
 #include "store/format.h"
 #include "support/fixture.h"
@@ -115,6 +117,8 @@ TEST(ReturnsPage, RecordDecideShowAndPrint) {
     EXPECT_EQ(p.scalar("select vrednost from specifikacije"), 300);
     EXPECT_EQ(p.w.ListaSpecifikacijaCekoviModel->rowCount(), 1); // the lists updated in place
     EXPECT_EQ(p.w.ListaSpecifikacijaModel->spec(0).vrednost, 300);
+    // and the sums under them
+    EXPECT_EQ(p.w.StatusSpecPanel->text(), specs::specSelectionSummary(1, 1, 300, 300));
 
     // The cheque page: only the returned ones, their state, the last return and what the drawer
     // owes in the status bar; the charges typed once, split across the two cheques.
@@ -187,6 +191,9 @@ TEST(ReturnsPage, RecordDecideShowAndPrint) {
                 text.contains("u naplati"))
         << text.toStdString();
     EXPECT_TRUE(text.contains("Troškovi banke: " + store::formatAmount(120) + " RSD")) << text.toStdString();
+    // The one sent again still owes 100 and its 60 of charges; the one paid directly nothing.
+    EXPECT_TRUE(text.simplified().contains("Za naplatu od izdavalaca: " + store::formatAmount(160) + " RSD"))
+        << text.toStdString();
 
     // The history window of the re-deposited cheque.
     p.w.ListaCekovi->selectRow(p.rowOf(p.a));
@@ -225,11 +232,19 @@ TEST(ReturnsPage, RecordDecideShowAndPrint) {
     p.w.ListaCekovi->selectRow(p.rowOf(p.a));
     p.w.ListaCekoviClick();
     EXPECT_TRUE(p.w.StatusBar1->currentMessage().startsWith("Vraćen ")) << p.w.StatusBar1->currentMessage().toStdString();
+    // Realized through the new specification, its case is closed: nothing more to claim.
+    EXPECT_TRUE(p.w.StatusBar1->currentMessage().endsWith(
+        "troškovi banke " + store::formatAmount(60) + ", za naplatu od izdavaoca " + store::formatAmount(0) +
+        " RSD (slučaj je zatvoren)"))
+        << p.w.StatusBar1->currentMessage().toStdString();
     p.f.ui.dialogs.push_back([&](QDialog& d) {
         auto& dlg = dynamic_cast<dialogs::TIstorija&>(d);
         EXPECT_EQ(dlg.Dogadjaji->topLevelItemCount(), 3);
         EXPECT_EQ(dlg.Dogadjaji->topLevelItem(2)->text(1), "Realizovan");
         EXPECT_EQ(dlg.Dogadjaji->topLevelItem(2)->text(2), "specifikacija br. 5");
+        EXPECT_TRUE(dlg.Opis->text().contains("Stanje: realizovan 1×; troškovi banke " + store::formatAmount(60) +
+                                              ", za naplatu od izdavaoca " + store::formatAmount(0) + " RSD"))
+            << dlg.Opis->text().toStdString();
         return int(QDialog::Accepted);
     });
     p.w.IstorijaPovrata->trigger();
@@ -251,6 +266,90 @@ TEST(ReturnsPage, RecordDecideShowAndPrint) {
     QFile csv(out.filePath("povrati.csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << p.f.ui.texts().join('|').toStdString();
     EXPECT_TRUE(QString::fromUtf8(csv.readAll()).contains("\"Račun ugašen\";\"2\""));
+}
+
+// The list shows the state the register holds after a decision, for every chosen row: one
+// decided elsewhere before (the list still showed it held), one the register refused while the
+// dialog was open. A closed case is reopened from the menu, and only a closed one.
+TEST(ReturnsPage, AfterADecisionTheListShowsTheRegistersStateAndAClosedCaseReopens) {
+    Page p;
+    specs::recordReturn(p.f.db(), p.spec, {p.a, p.b, p.c}, {p.day, QStringLiteral("Nema pokrića"), 150, {}});
+    p.chequePage();
+    ASSERT_EQ(p.w.ListaCekoviModel->rowCount(), 3);
+    const int last = p.w.ListaCekoviModel->columnCount() - 1;
+    auto state = [&](int id) { return p.w.ListaCekoviModel->cellText(p.rowOf(id), last); };
+    auto select = [&](std::initializer_list<int> ids) {
+        p.w.ListaCekovi->clearSelection();
+        for (int id : ids)
+            p.w.ListaCekovi->selectionModel()->select(p.w.ListaCekoviModel->index(p.rowOf(id), 0),
+                                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    auto stored = [&](int id) { return p.scalar("select vracen from cekovi where id=" + std::to_string(id)); };
+
+    // b was paid directly after the list was read; writing a and b off writes a alone, and b's
+    // row shows that it was paid.
+    p.f.db().conn().exec("update cekovi set vracen=3 where id=" + std::to_string(p.b));
+    EXPECT_EQ(state(p.b), "vraćen 1×");
+    select({p.a, p.b});
+    p.f.ui.dialogs.push_back([](QDialog& d) {
+        EXPECT_TRUE(dynamic_cast<dialogs::TOdluka&>(d).Opis->text().startsWith("Odluka za 1 vraćeni ček."));
+        return int(QDialog::Accepted);
+    });
+    p.w.Otpisan->trigger();
+    EXPECT_EQ(stored(p.a), 4);
+    EXPECT_EQ(stored(p.b), 3);
+    EXPECT_EQ(state(p.a), "otpisan 1×");
+    EXPECT_EQ(state(p.b), "naplaćen 1×");
+
+    // An open case is not reopened.
+    select({p.c});
+    const size_t shown = p.f.ui.shown.size();
+    p.w.PonovoOtvoren->trigger();
+    ASSERT_EQ(p.f.ui.shown.size(), shown + 1);
+    EXPECT_EQ(p.f.ui.last().kind, "warning");
+    EXPECT_TRUE(p.f.ui.last().text.contains("ponovo otvoriti")) << p.f.ui.last().text.toStdString();
+    EXPECT_EQ(p.scalar("select count(*) from povrati_odluke where id_ceka=" + std::to_string(p.c)), 0);
+
+    // The written-off one reopened: held again, claimed again, the write-off kept in its history.
+    select({p.a});
+    p.f.ui.dialogs.push_back([](QDialog& d) {
+        auto& dlg = dynamic_cast<dialogs::TOdluka&>(d);
+        EXPECT_EQ(dlg.windowTitle(), "Ponovo otvoren");
+        EXPECT_EQ(dlg.DatumLabel->text(), "Datum odluke:");
+        dlg.Napomena->setText(QStringLiteral("otpisan greškom"));
+        return int(QDialog::Accepted);
+    });
+    p.w.PonovoOtvoren->trigger();
+    EXPECT_EQ(stored(p.a), 1);
+    EXPECT_EQ(state(p.a), "vraćen 1×");
+    EXPECT_TRUE(p.w.StatusBar1->currentMessage().endsWith(
+        "troškovi banke " + store::formatAmount(50) + ", za naplatu od izdavaoca " + store::formatAmount(150) + " RSD"))
+        << p.w.StatusBar1->currentMessage().toStdString();
+    p.f.ui.dialogs.push_back([](QDialog& d) {
+        auto& dlg = dynamic_cast<dialogs::TIstorija&>(d);
+        EXPECT_EQ(dlg.Dogadjaji->topLevelItemCount(), 3);
+        EXPECT_EQ(dlg.Dogadjaji->topLevelItem(1)->text(1), "Otpisan");
+        EXPECT_EQ(dlg.Dogadjaji->topLevelItem(2)->text(1), "Ponovo otvoren");
+        EXPECT_EQ(dlg.Dogadjaji->topLevelItem(2)->text(4), "otpisan greškom");
+        return int(QDialog::Accepted);
+    });
+    p.w.IstorijaPovrata->trigger();
+
+    // a and c to collection; c is written off while the dialog is open, so the register takes a
+    // alone: c's row shows the write-off, and the person is told.
+    select({p.a, p.c});
+    p.f.ui.dialogs.push_back([&](QDialog&) {
+        p.f.db().conn().exec("update cekovi set vracen=4 where id=" + std::to_string(p.c));
+        return int(QDialog::Accepted);
+    });
+    p.w.PredajNaUtuzenje->trigger();
+    EXPECT_EQ(stored(p.a), 2);
+    EXPECT_EQ(stored(p.c), 4);
+    EXPECT_EQ(state(p.a), "utužen 1×");
+    EXPECT_EQ(state(p.c), "otpisan 1×");
+    EXPECT_EQ(p.f.ui.ofKind("warning").back().text,
+              "Odluka je upisana za 1 od 2 čeka. Stanje ostalih se u međuvremenu promenilo; lista pokazuje stanje "
+              "iz baze.");
 }
 
 TEST(ReturnsPage, EnterInTheSmallFormsMovesToTheNextFieldAndClosesNothing) {

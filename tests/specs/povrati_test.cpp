@@ -1,5 +1,8 @@
-// Returned cheques: the upgrade of an older register, recording a return, the decisions, and
-// the automatic run that leaves held and collected cheques alone.
+// Returned cheques: the upgrade of an older register, recording a return, the decisions, what is
+// still claimed, and the automatic run that leaves held and collected cheques alone.
+#include "overview/dashboard.h"
+#include "reports/commands.h"
+#include "reports/povratiperiod.h"
 #include "specs/povrati.h"
 #include "specs/specs.h"
 #include "store/format.h"
@@ -8,6 +11,8 @@
 #include "support/seed.h"
 
 #include <QFile>
+#include <functional>
+#include <array>
 #include <cmath>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -227,11 +232,8 @@ TEST(Returns, ADecisionIsADatedRecordWrittenWithTheStateOrNotAtAll) {
     EXPECT_EQ(specs::decide(r.db, {a}, {specs::Vracen::Otpisan, QDate(2024, 6, 2), {}}), 0);
     EXPECT_EQ(scalar(r.db, "select vracen from cekovi where id=" + std::to_string(a)), 3);
     EXPECT_EQ(scalar(r.db, "select count(*) from povrati_odluke where id_ceka=" + std::to_string(a)), 2);
-    EXPECT_FALSE(specs::canDecide(3, 1, false));
-    EXPECT_FALSE(specs::canDecide(4, 1, false));
-    EXPECT_FALSE(specs::canDecide(0, 0, false)); // never returned
-    EXPECT_FALSE(specs::canDecide(0, 1, true));  // back through a later specification
-    EXPECT_TRUE(specs::canDecide(0, 1, false));  // sent again, not yet on a specification
+    // (Which state takes which decision: Decisions.EachStateTakesWhatTheRegisterAllowsAndNothingElse.)
+    EXPECT_TRUE(specs::decidable(r.db, {a}, specs::Vracen::Otpisan).empty());
 
     // Re-deposit: the new date becomes the due date, the old one stays in the history.
     EXPECT_EQ(specs::decide(r.db, {b}, {specs::Vracen::Ne, QDate(2024, 6, 10), "ima pokrića"}), 1);
@@ -287,6 +289,262 @@ TEST(Returns, TheListTextShowsStateAndHowManyReturns) {
     for (const auto& c : cases)
         EXPECT_EQ(specs::vracenText(c.vracen, c.povrata, c.realizovano), QString::fromUtf8(c.text))
             << c.vracen << "/" << c.povrata << "/" << c.realizovano;
+}
+
+namespace {
+
+std::string dataText(const reports::Data& d, const char* key) {
+    const reports::Data* v = d.get(key);
+    return v && v->is_string() ? v->string_value() : std::string("<none>");
+}
+const kainjow::mustache::list& dataList(const reports::Data& d, const char* key) {
+    static const kainjow::mustache::list empty;
+    const reports::Data* v = d.get(key);
+    return v && v->is_list() ? v->list_value() : empty;
+}
+std::string amountText(double v) {
+    return store::formatAmount(v).toStdString();
+}
+
+// Returned cheques of 1.000,00, each of a firm of its own, so that the overview and the returns
+// of a period of its firm show its claim alone. The first run puts a cheque on a
+// specification, the bank returns it on 10.04.2024. with charges of 75,00.
+struct ClaimRegister {
+    TempApp app;
+    store::Database db{app.dir().database()};
+    int bank = seedBank(db, "Banka");
+    int pm = seedBank(db, "Prijemna");
+    int firms = 0;
+
+    struct Cheque {
+        int firm = 0, id = 0;
+    };
+    Cheque returned() {
+        Cheque c;
+        c.firm = seedFirm(db, QStringLiteral("Firma %1").arg(++firms));
+        c.id = seedCheque(db, {.idFirme = c.firm, .idBanke = bank, .iznos = 1000, .serBr = QString::number(firms)});
+        giveBack(c, runOf(c, QDate(2024, 3, 1), QDate(2024, 3, 31)), QDate(2024, 4, 10));
+        return c;
+    }
+    // The firm's run for a due-date period: the specification it makes.
+    int runOf(const Cheque& c, const QDate& od, const QDate& do_) {
+        const std::vector<int> made = specs::createSpecifications(db, {c.firm, od, do_, pm, do_, do_.addDays(1)});
+        EXPECT_EQ(made.size(), 1u);
+        return made.empty() ? 0 : made.front();
+    }
+    void giveBack(const Cheque& c, int spec, const QDate& day) {
+        EXPECT_DOUBLE_EQ(specs::recordReturn(db, spec, {c.id}, {day, QStringLiteral("Nema pokrića"), 75, {}}), 1000);
+    }
+    void decide(const Cheque& c, specs::Vracen stanje, const QDate& day) {
+        EXPECT_EQ(specs::decide(db, {c.id}, {stanje, day, QStringLiteral("odluka")}), 1);
+    }
+    // Sent to collection again on 02.05.2024. and taken by the run of May.
+    void redepositAndRealize(const Cheque& c) {
+        decide(c, specs::Vracen::Ne, QDate(2024, 5, 2));
+        runOf(c, QDate(2024, 5, 1), QDate(2024, 5, 31));
+    }
+};
+
+const QDate kClaimsToday(2024, 7, 1), kClaimsFrom(2024, 4, 1), kClaimsTo(2024, 6, 30);
+
+} // namespace
+
+// What a returned cheque's drawer still owes, as every place that shows it reads it: only an
+// open case (held, in collection, sent again and not yet realized) is claimed, amount and all
+// charges; a closed one (paid directly, written off, realized again) is listed with its state
+// and 0. A reopened case is claimed again; a cheque returned twice is claimed once.
+TEST(Claims, OnlyOpenCasesAreClaimedByTheOverviewTheStatusLineAndBothDocuments) {
+    using V = specs::Vracen;
+    struct Case {
+        const char* name;
+        std::function<void(ClaimRegister&, const ClaimRegister::Cheque&)> then;
+        bool open;
+        double charges, claim;
+        const char* stanje; // the printed list's state
+        double periodAmount; // the returns' amounts in the period
+    };
+    const auto nothing = [](ClaimRegister&, const ClaimRegister::Cheque&) {};
+    const Case cases[] = {
+        {"held", nothing, true, 75, 1075, "vraćen 1×", 1000},
+        {"in collection",
+         [](ClaimRegister& r, const ClaimRegister::Cheque& c) { r.decide(c, V::Utuzen, QDate(2024, 4, 20)); }, true,
+         75, 1075, "utužen 1×", 1000},
+        {"sent to collection again, not yet realized",
+         [](ClaimRegister& r, const ClaimRegister::Cheque& c) { r.decide(c, V::Ne, QDate(2024, 5, 2)); }, true, 75,
+         1075, "u naplati 1×", 1000},
+        {"sent again and realized on a new specification",
+         [](ClaimRegister& r, const ClaimRegister::Cheque& c) { r.redepositAndRealize(c); }, false, 75, 0,
+         "realizovan 1×", 1000},
+        {"paid directly",
+         [](ClaimRegister& r, const ClaimRegister::Cheque& c) {
+             r.decide(c, V::NaplacenDirektno, QDate(2024, 4, 20));
+         },
+         false, 75, 0, "naplaćen 1×", 1000},
+        {"written off",
+         [](ClaimRegister& r, const ClaimRegister::Cheque& c) { r.decide(c, V::Otpisan, QDate(2024, 4, 20)); },
+         false, 75, 0, "otpisan 1×", 1000},
+        {"written off, then reopened",
+         [](ClaimRegister& r, const ClaimRegister::Cheque& c) {
+             r.decide(c, V::Otpisan, QDate(2024, 4, 20));
+             r.decide(c, V::Vracen, QDate(2024, 4, 21));
+         },
+         true, 75, 1075, "vraćen 1×", 1000},
+        {"paid directly, reopened and handed to collection",
+         [](ClaimRegister& r, const ClaimRegister::Cheque& c) {
+             r.decide(c, V::NaplacenDirektno, QDate(2024, 4, 20));
+             r.decide(c, V::Vracen, QDate(2024, 4, 21));
+             r.decide(c, V::Utuzen, QDate(2024, 4, 22));
+         },
+         true, 75, 1075, "utužen 1×", 1000},
+        // Both returns in the period: their amounts count twice, the claim holds it once.
+        {"returned again after it was realized",
+         [](ClaimRegister& r, const ClaimRegister::Cheque& c) {
+             r.decide(c, V::Ne, QDate(2024, 5, 2));
+             r.giveBack(c, r.runOf(c, QDate(2024, 5, 1), QDate(2024, 5, 31)), QDate(2024, 6, 10));
+         },
+         true, 150, 1150, "vraćen 2×", 2000},
+    };
+
+    ClaimRegister r;
+    std::vector<int> all;
+    long long openParas = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ClaimRegister::Cheque cheque = r.returned();
+        c.then(r, cheque);
+        all.push_back(cheque.id);
+        openParas += std::llround(c.claim * 100);
+
+        // The status line and the history window.
+        const specs::Claim claim = specs::chequeClaim(r.db, cheque.id);
+        EXPECT_EQ(claim.otvoren, c.open);
+        EXPECT_DOUBLE_EQ(claim.troskovi, c.charges);
+        EXPECT_DOUBLE_EQ(claim.zaNaplatu, c.claim);
+        EXPECT_EQ(specs::claimText(claim), "troškovi banke " + store::formatAmount(c.charges) +
+                                               ", za naplatu od izdavaoca " + store::formatAmount(c.claim) +
+                                               " RSD" + (c.open ? "" : " (slučaj je zatvoren)"));
+
+        // The overview of the cheque's firm.
+        const overview::DashboardFigures f =
+            overview::loadDashboard(r.db, cheque.firm, kClaimsToday, kClaimsFrom, kClaimsTo);
+        EXPECT_DOUBLE_EQ(f.zaNaplatu, c.claim);
+        EXPECT_EQ(overview::dashboardRows(f, kClaimsFrom, kClaimsTo)[12].second, overview::money(c.claim));
+
+        // "Lista vraćenih čekova": the row and the total.
+        const reports::Data list = reports::returnedListData(r.db, {cheque.id}, kClaimsToday);
+        ASSERT_EQ(dataList(list, "frDBDataSet1").size(), 1u);
+        const reports::Data& row = dataList(list, "frDBDataSet1")[0];
+        EXPECT_EQ(dataText(row, "za_naplatu"), amountText(c.claim));
+        EXPECT_EQ(dataText(row, "stanje"), c.stanje);
+        EXPECT_EQ(dataText(row, "troskovi"), amountText(c.charges));
+        EXPECT_EQ(dataText(list, "ukupno_za_naplatu"), amountText(c.claim));
+        EXPECT_EQ(dataText(list, "ukupno_iznos"), amountText(1000));
+
+        // "Povrati u periodu" of the firm, with the CSV's total line.
+        const reports::ReturnsPeriod period = reports::loadReturnsPeriod(r.db, cheque.firm, kClaimsFrom, kClaimsTo);
+        EXPECT_DOUBLE_EQ(period.total.iznos, c.periodAmount);
+        EXPECT_DOUBLE_EQ(period.total.troskovi, c.charges);
+        EXPECT_DOUBLE_EQ(period.total.zaNaplatu, c.claim);
+        EXPECT_EQ(dataText(reports::returnsPeriodData(period, std::nullopt, kClaimsFrom, kClaimsTo, kClaimsToday),
+                           "ukupno_za_naplatu"),
+                  amountText(c.claim));
+    }
+
+    // All of them at once: the same sum everywhere.
+    const double total = static_cast<double>(openParas) / 100.0;
+    EXPECT_DOUBLE_EQ(overview::loadDashboard(r.db, -1, kClaimsToday, kClaimsFrom, kClaimsTo).zaNaplatu, total);
+    EXPECT_EQ(dataText(reports::returnedListData(r.db, all, kClaimsToday), "ukupno_za_naplatu"), amountText(total));
+    EXPECT_DOUBLE_EQ(reports::loadReturnsPeriod(r.db, std::nullopt, kClaimsFrom, kClaimsTo).total.zaNaplatu, total);
+}
+
+// One SQL condition says which cheques take which decision, both when the page offers it and
+// when it is written: an open case may be sent again, handed to collection, paid directly or
+// written off but not reopened; a case closed by a decision may only be reopened; a cheque
+// realized again, or never returned, takes none.
+TEST(Decisions, EachStateTakesWhatTheRegisterAllowsAndNothingElse) {
+    using V = specs::Vracen;
+    const V decisions[] = {V::Ne, V::Utuzen, V::NaplacenDirektno, V::Otpisan, V::Vracen};
+    struct Case {
+        const char* name;
+        std::function<void(ClaimRegister&, const ClaimRegister::Cheque&)> make;
+        std::array<bool, 5> allowed; // in the order of decisions
+    };
+    const std::array<bool, 5> open = {true, true, true, true, false}, closed = {false, false, false, false, true},
+                              none = {false, false, false, false, false};
+    const Case cases[] = {
+        {"held", [](ClaimRegister&, const ClaimRegister::Cheque&) {}, open},
+        {"in collection", [](ClaimRegister& r, const ClaimRegister::Cheque& c) { r.decide(c, V::Utuzen, {2024, 4, 20}); },
+         open},
+        {"sent again", [](ClaimRegister& r, const ClaimRegister::Cheque& c) { r.decide(c, V::Ne, {2024, 5, 2}); }, open},
+        {"reopened", [](ClaimRegister& r, const ClaimRegister::Cheque& c) {
+             r.decide(c, V::Otpisan, {2024, 4, 20});
+             r.decide(c, V::Vracen, {2024, 4, 21});
+         },
+         open},
+        {"realized again", [](ClaimRegister& r, const ClaimRegister::Cheque& c) { r.redepositAndRealize(c); }, none},
+        {"paid directly",
+         [](ClaimRegister& r, const ClaimRegister::Cheque& c) { r.decide(c, V::NaplacenDirektno, {2024, 4, 20}); },
+         closed},
+        {"written off", [](ClaimRegister& r, const ClaimRegister::Cheque& c) { r.decide(c, V::Otpisan, {2024, 4, 20}); },
+         closed},
+    };
+    ClaimRegister r;
+    for (const Case& c : cases) {
+        for (size_t k = 0; k < std::size(decisions); ++k) {
+            SCOPED_TRACE(std::string(c.name) + ", decision " + std::to_string(static_cast<int>(decisions[k])));
+            const ClaimRegister::Cheque cheque = r.returned();
+            c.make(r, cheque);
+            const std::string state = "select vracen from cekovi where id=" + std::to_string(cheque.id);
+            const std::string records = "select count(*) from povrati_odluke where id_ceka=" + std::to_string(cheque.id);
+            const double before = scalar(r.db, state), recorded = scalar(r.db, records);
+            EXPECT_EQ(specs::decidable(r.db, {cheque.id}, decisions[k]).size(), c.allowed[k] ? 1u : 0u);
+            EXPECT_EQ(specs::decide(r.db, {cheque.id}, {decisions[k], QDate(2024, 6, 20), {}}), c.allowed[k] ? 1 : 0);
+            EXPECT_EQ(scalar(r.db, state), c.allowed[k] ? static_cast<int>(decisions[k]) : before);
+            EXPECT_EQ(scalar(r.db, records), recorded + (c.allowed[k] ? 1 : 0));
+        }
+    }
+    // A cheque the bank never returned takes nothing, and ids of several states are sorted out
+    // in one statement.
+    const ClaimRegister::Cheque held = r.returned(), paid = r.returned();
+    r.decide(paid, V::NaplacenDirektno, {2024, 4, 20});
+    const int fresh = seedCheque(r.db, {.idFirme = held.firm, .idBanke = r.bank, .serBr = QStringLiteral("N")});
+    for (V d : decisions)
+        EXPECT_TRUE(specs::decidable(r.db, {fresh}, d).empty()) << static_cast<int>(d);
+    EXPECT_EQ(specs::decidable(r.db, {paid.id, fresh, held.id}, V::Otpisan), std::vector<int>{held.id});
+    EXPECT_EQ(specs::decidable(r.db, {paid.id, fresh, held.id}, V::Vracen), std::vector<int>{paid.id});
+}
+
+// "Ponovo otvoren" undoes a closing decision without taking anything away: the closing record
+// stays, the reopening is a dated record of its own with its note, the cheque is held and
+// claimed again and takes decisions again.
+TEST(Decisions, AReopenedCaseKeepsItsRecordsAndIsClaimedAgain) {
+    ClaimRegister r;
+    const ClaimRegister::Cheque c = r.returned();
+    r.decide(c, specs::Vracen::Otpisan, QDate(2024, 5, 2));
+    EXPECT_FALSE(specs::chequeClaim(r.db, c.id).otvoren);
+
+    EXPECT_EQ(specs::decide(r.db, {c.id}, {specs::Vracen::Vracen, QDate(2024, 5, 3), QStringLiteral("pogrešno")}), 1);
+    EXPECT_EQ(scalar(r.db, "select vracen from cekovi where id=" + std::to_string(c.id)), 1);
+    EXPECT_EQ(scalar(r.db, "select count(*) from povrati_odluke where stanje=4"), 1); // the write-off is kept
+    EXPECT_EQ(scalar(r.db, "select count(*) from povrati_odluke where stanje=1 and d_dospeca is null"), 1);
+    const specs::Claim claim = specs::chequeClaim(r.db, c.id);
+    EXPECT_TRUE(claim.otvoren);
+    EXPECT_DOUBLE_EQ(claim.zaNaplatu, 1075);
+
+    const auto history = specs::chequeHistory(r.db, c.id);
+    ASSERT_EQ(history.size(), 3u);
+    EXPECT_EQ(history[0].dogadjaj, "Vraćen od banke");
+    EXPECT_EQ(history[1].dogadjaj, "Otpisan");
+    EXPECT_EQ(history[2].dogadjaj, "Ponovo otvoren");
+    EXPECT_EQ(history[2].datum, store::fromQDate(QDate(2024, 5, 3)));
+    EXPECT_EQ(history[2].napomena, "pogrešno");
+    EXPECT_EQ(history[2].detalji, "");
+
+    // An open case is not reopened; the reopened one takes the decisions of an open case.
+    EXPECT_EQ(specs::decide(r.db, {c.id}, {specs::Vracen::Vracen, QDate(2024, 5, 4), {}}), 0);
+    EXPECT_EQ(scalar(r.db, "select count(*) from povrati_odluke"), 2);
+    EXPECT_EQ(specs::decide(r.db, {c.id}, {specs::Vracen::NaplacenDirektno, QDate(2024, 5, 5), {}}), 1);
+    EXPECT_EQ(specs::chequeHistory(r.db, c.id).back().dogadjaj, "Naplaćen direktno");
 }
 
 TEST(Migrations, AVersion1RegisterGetsItsChargesSplitAndDecisionsTableOnce) {
