@@ -104,6 +104,8 @@ void TPocetna::buildCekoviPage() {
     ser_br = new QLineEdit(g);
     ser_br->setObjectName(QStringLiteral("ser_br"));
     ser_br->setGeometry(466, 76, 100, 23);
+    setHint(ser_br, QStringLiteral("Deo serijskog broja; sa serijskim brojem se ček traži bez obzira na datume "
+                                   "prijema i dospeća"));
     Realizovani = new QCheckBox(QStringLiteral("Prikaži samo nerealizovane"), g);
     Realizovani->setObjectName(QStringLiteral("Realizovani"));
     Realizovani->setGeometry(356, 102, 250, 21);

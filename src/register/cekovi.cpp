@@ -199,6 +199,10 @@ void bindChequeColumns(SQLite::Statement& st, const TCekovi& c) {
 
 } // namespace
 
+bool usesReceivedRange(const ChequeFilter& f) { return f.serBr.trimmed().isEmpty(); }
+
+bool usesDueRange(const ChequeFilter& f) { return usesReceivedRange(f) && !f.samoVraceni; }
+
 std::string chequeListSql(const ChequeFilter& f) {
     std::string extra;
     if (!f.serBr.isEmpty())
@@ -217,10 +221,13 @@ std::string chequeListSql(const ChequeFilter& f) {
     std::string sql = std::string(kListHead) + "from cekovi C where 1=1\n";
     if (!extra.empty())
         sql += extra + "\n";
-    sql += "and (c.d_prijema >=:dpOD and c.d_prijema<=:dpDO)\n";
+    // A serial typed finds its cheque whatever its dates: the person looking for one cheque
+    // rarely knows when it was received or falls due.
+    if (usesReceivedRange(f))
+        sql += "and (c.d_prijema >=:dpOD and c.d_prijema<=:dpDO)\n";
     // A returned cheque waits for a decision whatever its due date: the due-date range (which
     // starts on 1 January) would hide last year's open returns.
-    if (!f.samoVraceni)
+    if (usesDueRange(f))
         sql += "and (c.d_dospeca >=:ddOD and c.d_dospeca<=:ddDO)\n";
     sql += "order by c.d_dospeca DESC";
     return sql;
@@ -231,9 +238,11 @@ void loadCheques(store::Database& db, const ChequeFilter& f,
     SQLite::Statement st(db.conn(), chequeListSql(f));
     if (!f.serBr.isEmpty())
         st.bind(":ser_br", utf8(QLatin1Char('%') + f.serBr + QLatin1Char('%')));
-    store::bindDate(st, ":dpOD", f.prijemOd);
-    store::bindDate(st, ":dpDO", f.prijemDo);
-    if (!f.samoVraceni) {
+    if (usesReceivedRange(f)) {
+        store::bindDate(st, ":dpOD", f.prijemOd);
+        store::bindDate(st, ":dpDO", f.prijemDo);
+    }
+    if (usesDueRange(f)) {
         store::bindDate(st, ":ddOD", f.dospeceOd);
         store::bindDate(st, ":ddDO", f.dospeceDo);
     }

@@ -50,8 +50,14 @@ struct ChequeFilter {
     QDate dospeceOd, dospeceDo; // due, inclusive
 };
 
-// The select of the cheque list (parameters :ser_br when a serial is given, :dpOD, :dpDO,
-// and :ddOD, :ddDO unless only returned cheques are asked for).
+// Which date ranges the filter applies: a serial typed finds its cheque whatever its dates, so
+// with one neither range applies; the due-date range neither when only returned cheques are
+// asked for (they wait for a decision whatever their due date).
+bool usesReceivedRange(const ChequeFilter& f);
+bool usesDueRange(const ChequeFilter& f);
+
+// The select of the cheque list (parameters :ser_br when a serial is given, :dpOD, :dpDO and
+// :ddOD, :ddDO when their ranges apply).
 std::string chequeListSql(const ChequeFilter& f);
 // Runs it: the rows in the query's order (latest due date first).
 std::vector<TCekovi> loadCheques(store::Database& db, const ChequeFilter& f);

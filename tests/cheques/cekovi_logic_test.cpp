@@ -138,6 +138,28 @@ TEST(ChequeList, FirmUnitBankRealizedAndInclusiveDates) {
     EXPECT_NE(sql.find("from cekovi C where 1=1\n"), std::string::npos);
 }
 
+TEST(ChequeList, ASerialFindsItsChequeWhateverItsDates) {
+    Register r;
+    const int firm = seedFirm(r.db, "Prva"), bank = seedBank(r.db, "B1");
+    seedCheque(r.db, {.idFirme = firm, .idBanke = bank, .prijem = QDate(2017, 6, 1), .dospece = QDate(2017, 7, 1),
+                      .serBr = "9622931"});
+    seedCheque(r.db, {.idFirme = firm, .idBanke = bank, .prijem = QDate(2026, 12, 1), .dospece = QDate(2026, 12, 10),
+                      .serBr = "9622932"});
+    // The page's start-up ranges leave out the cheque of 2017 ...
+    ChequeFilter flt;
+    flt.prijemOd = QDate(2018, 1, 1);
+    flt.prijemDo = QDate(2026, 12, 31);
+    flt.dospeceOd = QDate(2026, 1, 1);
+    flt.dospeceDo = QDate(2026, 12, 31);
+    EXPECT_EQ(serials(loadCheques(r.db, flt)), QStringList({"9622932"}));
+    // ... but not when its serial is typed; the other filters still hold.
+    flt.serBr = "962293";
+    EXPECT_EQ(serials(loadCheques(r.db, flt)), QStringList({"9622932", "9622931"}));
+    flt.samoNerealizovani = true;
+    flt.idBanke = bank + 1;
+    EXPECT_TRUE(loadCheques(r.db, flt).empty());
+}
+
 TEST(ChequeList, OnlyReturnedShowsLastYearsOpenReturnsWhateverTheDueDate) {
     Register r;
     const int firm = seedFirm(r.db, "Prva"), bank = seedBank(r.db, "B1");
