@@ -401,8 +401,61 @@ QFont takeBodyFont(QString& head) {
     return font;
 }
 
+// Qt's line breaking takes a number of one leading digit at the start of a paragraph, or after
+// a line break, for two words: it would cut "1.234.567,50" after "1.", "5,00" after "5,".
+// A word joiner before such a number makes it one word. The joiner is not drawn, takes no width
+// and is left out of the PDF's text; it is set in a tiny size, so that a font without it, whose
+// joiner comes from another font, cannot make the line taller.
+constexpr char16_t kJoiner = u'\u2060';
+
+bool startsWithCutNumber(QStringView text, qsizetype at) {
+    if (at + 2 >= text.size() || !text[at].isDigit() || !text[at + 2].isDigit())
+        return false;
+    const QChar sep = text[at + 1];
+    return sep == u'.' || sep == u',' || sep == u':' || sep == u';' || sep == u'/';
+}
+
+bool isLineBreak(QChar c) {
+    return c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c == u'\n' || c == u'\r';
+}
+
+// Puts a word joiner before every number that Qt would cut; the text is otherwise the same.
+void joinCutNumbers(QTextDocument& doc) {
+    std::vector<int> positions;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        if (block.length() < 4)
+            continue;
+        const QString text = block.text();
+        for (qsizetype at = 0; at < text.size(); ++at)
+            if ((at == 0 || isLineBreak(text[at - 1])) && startsWithCutNumber(text, at))
+                positions.push_back(block.position() + static_cast<int>(at));
+    }
+    QTextCursor cursor(&doc);
+    for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
+        cursor.setPosition(*it + 1);
+        QTextCharFormat format = cursor.charFormat(); // the digit's
+        format.clearProperty(QTextFormat::FontPixelSize);
+        format.clearProperty(QTextFormat::FontSizeAdjustment);
+        format.setFontPointSize(1);
+        cursor.setPosition(*it);
+        cursor.insertText(QString(QChar(kJoiner)), format);
+    }
+}
+
+// The font a block's text is laid out in: that of its first piece of text, a word joiner
+// before it left aside; what the format leaves open comes from the document's font.
+QFont textFont(const QTextDocument& doc, const QTextBlock& block) {
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.text() != QStringView(&kJoiner, 1))
+            return fragment.charFormat().font().resolve(doc.defaultFont());
+    }
+    return doc.defaultFont();
+}
+
 std::unique_ptr<QTextDocument> layOut(const QString& html, const QSizeF& pageSize, const QFont& font) {
     auto doc = std::make_unique<QTextDocument>();
+    doc->setUndoRedoEnabled(false);
     doc->setUseDesignMetrics(true);
     doc->setDocumentMargin(0);
     doc->setDefaultFont(font);
@@ -413,6 +466,7 @@ std::unique_ptr<QTextDocument> layOut(const QString& html, const QSizeF& pageSiz
     doc->setDefaultTextOption(wrap);
     doc->setPageSize(pageSize);
     doc->setHtml(html);
+    joinCutNumbers(*doc);
     dropLeadingPageBreak(*doc);
     doc->pageCount(); // lays the rest of it out
     return doc;
@@ -991,11 +1045,8 @@ std::optional<RowMeasure> Slicer::measure(const QTextDocument& doc, int next, in
         if (cell.lastCursorPosition().block() != block)
             return std::nullopt; // more than one paragraph
         m.widths.push_back(doc.documentLayout()->blockBoundingRect(block).width());
-        const QTextBlock::iterator it = block.begin();
-        // The text's font as the document lays it out: what the format leaves open comes from
-        // the document's font, not from the windows' font.
-        m.fonts.push_back(it.atEnd() ? doc.defaultFont()
-                                     : it.fragment().charFormat().font().resolve(doc.defaultFont()));
+        // The text's font as the document lays it out, not the windows' font.
+        m.fonts.push_back(textFont(doc, block));
     }
     // The measured rows must pass the test the skipped ones pass.
     for (int t = next; t < next + onFirst + onSecond; ++t)

@@ -194,11 +194,22 @@ TEST(Engine, PagesOfAlikeRowsLaidOutWhenPaintedAreThePagesLaidOutAtOnce) {
     mixed.replace(QStringLiteral("vrednost 610</td>"),
                   QStringLiteral("vrednost 610 ") + QStringLiteral("dugacak tekst ").repeated(40) +
                       QStringLiteral("</td>"));
+    // Texts that begin with a number of one leading digit ("1.234,50"): the document keeps the
+    // number whole with a joiner of a tiny size before it, and a cell is still measured in its
+    // text's font, not in the joiner's: a text too wide for its cell is laid out the slow way.
+    auto joined = [](QString html) {
+        return html.replace(QStringLiteral("<td>vrednost "), QStringLiteral("<td>1.234,50 vrednost "));
+    };
+    QString joinedMixed = joined(tableHtml(900, -1, true));
+    joinedMixed.replace(QStringLiteral("vrednost 610</td>"),
+                        QStringLiteral("vrednost 610 ") + QStringLiteral("dugacak tekst ").repeated(8) +
+                            QStringLiteral("</td>"));
     // (The columns state their widths: only then are the pages of alike rows left for later.)
     const struct {
         QString html;
         int leftForLater; // at least this many pages not laid out before they are painted
-    } cases[] = {{tableHtml(1200, -1, true), 12}, {tableHtml(1600, 500, true), 0}, {mixed, 0}};
+    } cases[] = {{tableHtml(1200, -1, true), 12}, {tableHtml(1600, 500, true), 0}, {mixed, 0},
+                 {joined(tableHtml(1200, -1, true)), 12}, {joinedMixed, 0}};
     for (const auto& [html, leftForLater] : cases) {
         SCOPED_TRACE(html.size());
         const PreparedReport lazy = PreparedReport::prepare(html);

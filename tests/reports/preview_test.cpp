@@ -63,10 +63,13 @@ Data list(std::initializer_list<Data> rows) {
     return l;
 }
 
-// Renders a template of the program, prints every page into a PDF and returns its text.
+// Renders a template of the program, prints every page into a PDF and returns its text (and,
+// when asked, the rendered HTML).
 QString printTemplate(const char* name, const Data& ctx, int* pageCount = nullptr,
-                      const QPageLayout& layout = reports::defaultPageLayout()) {
+                      const QPageLayout& layout = reports::defaultPageLayout(), QString* rendered = nullptr) {
     const QString html = reports::renderTemplate(QStringLiteral(KVARTON_TEMPLATES_DIR "/") + name, ctx);
+    if (rendered)
+        *rendered = html;
     const PreparedReport r = PreparedReport::prepare(html, layout);
     if (pageCount)
         *pageCount = r.pageCount();
@@ -348,54 +351,150 @@ TEST(Template, ChequeListRepeatsItsHeader) {
 
 
 TEST(Template, ValuesStayWholeOnA4AndA5) {
-    // The longest real values: names of 60 letters, amounts to 99.999.999,99, 20-character
-    // accounts, 12-digit serial numbers. A date, an amount, an account or a serial number never
-    // breaks inside itself, however long the names beside it.
-    std::string name;
-    while (name.size() < 60)
-        name += "Wwwwwwwwww "; // words of ten letters, as names have
-    const std::vector<std::pair<const char*, const char*>> whole = {
-        {"datum", "05.03.2026."},         {"dospece", "06.03.2026."},       {"d_prijema", "07.03.2026."},
-        {"d_dospeca", "08.03.2026."},     {"danas", "09.03.2026."},         {"datum_povrata", "10.03.2026."},
-        {"vrednost", "99.999.999,99"},    {"iznos", "88.888.888,88"},       {"ukupno", "77.777.777,77"},
-        {"ukupno_vrednost", "66.666.666,66"}, {"ukupno_iznos", "55.555.555,55"}, {"troskovi", "44.444.444,44"},
-        {"ukupno_troskovi", "33.333.333,33"}, {"br_rn", "160-0000000012345-67"}, {"bbr_rn", "205-0000000000001-11"},
-        {"pm_br_rn", "170-0000000000002-22"}, {"ser_br", "123456789012"},
+    // Every template on A4 and A5 with two registers. The longest real values: names of 60
+    // letters, amounts to 99.999.999,99, 20-character accounts, 12-digit serial numbers. And
+    // four specifications (cheques, returns) whose bank names wrap to two to nine lines beside
+    // amounts of one leading digit (1.234.567,50, 1.075,00, 5,00), which the line breaking took
+    // for two words at the start of a cell ("1." over "234.567,50"). A date, an amount, an
+    // account or a serial number never breaks inside itself: the PDF holds it whole as many times
+    // as the document prints it, however long the names beside it.
+    struct Register {
+        const char* what;
+        Data ctx;
+        // Values that must stay whole, each as often as the document prints it; a value named by
+        // its key must also be printed by every template that has the key.
+        std::vector<std::pair<std::string, std::string>> whole;
     };
-    Data r;
-    for (const char* key : {"firma", "naziv", "trasat", "pm_banka", "banka", "jedinica", "razlog", "fadresa",
-                            "adresa", "mesto", "bmesto", "pm_mesto", "svrha", "naslov", "Memo7", "Memo16"})
-        r.set(key, name);
-    for (const auto& [key, value] : whole)
-        r.set(key, value);
-    for (const char* key : {"br", "rb", "BrojC", "broj_cekova", "kol", "ukupno_kol", "broj_specifikacija",
-                            "ukupno_cekova", "br_spec", "id"})
-        r.set(key, "9999");
-    for (const char* key : {"oznaka", "OZNAKA", "sifra", "valuta", "realizovano", "vracen"})
-        r.set(key, "P0001");
-    Data inner = r;
-    Data ctx = r;
-    Data outer = r;
-    outer.set("frDBDataSet2", list({inner, inner}));
-    for (const char* key : {"frDBDataSet1", "frDBDataSetNalog"})
-        ctx.set(key, list({outer, outer}));
-    ctx.set("frDBDataSet2", list({inner, inner}));
-    ctx.set("poziv_o", Data::type::bool_true);
+    const char* names[] = {"firma", "naziv", "trasat", "pm_banka", "banka", "jedinica", "razlog", "fadresa",
+                           "adresa", "mesto", "bmesto", "pm_mesto", "svrha", "naslov", "Memo7", "Memo16"};
+    const char* counts[] = {"br", "rb", "BrojC", "broj_cekova", "kol", "ukupno_kol", "broj_specifikacija",
+                            "ukupno_cekova", "br_spec", "id", "broj", "ukupno_broj"};
+    const char* amounts[] = {"vrednost", "iznos", "troskovi", "za_naplatu"};
+    const char* totals[] = {"ukupno", "ukupno_vrednost", "ukupno_iznos", "ukupno_troskovi", "ukupno_za_naplatu"};
+    // A register whose every list (specifications, their cheques, orders, returns, banks and
+    // reasons) holds the rows given, its own values those of ctx.
+    auto lists = [](Data ctx, const std::vector<Data>& rows) {
+        Data inner = list({});
+        for (const Data& r : rows)
+            inner.push_back(r);
+        Data outer = list({});
+        for (Data r : rows) {
+            r.set("frDBDataSet2", inner);
+            r.set("razlozi", inner);
+            outer.push_back(r);
+        }
+        for (const char* key : {"frDBDataSet1", "frDBDataSetNalog", "banke"})
+            ctx.set(key, outer);
+        ctx.set("frDBDataSet2", inner);
+        ctx.set("po_razlozima", inner);
+        ctx.set("poziv_o", Data::type::bool_true);
+        ctx.set("prazno", Data::type::bool_false);
+        return ctx;
+    };
+    std::vector<Register> registers;
+    {
+        std::string name;
+        while (name.size() < 60)
+            name += "Wwwwwwwwww "; // words of ten letters, as names have
+        const std::vector<std::pair<const char*, const char*>> values = {
+            {"datum", "05.03.2026."},         {"dospece", "06.03.2026."},       {"d_prijema", "07.03.2026."},
+            {"d_dospeca", "08.03.2026."},     {"danas", "09.03.2026."},         {"datum_povrata", "10.03.2026."},
+            {"dospece_izvorno", "11.03.2026."}, {"vrednost", "99.999.999,99"},  {"iznos", "88.888.888,88"},
+            {"ukupno", "77.777.777,77"},      {"ukupno_vrednost", "66.666.666,66"}, {"ukupno_iznos", "55.555.555,55"},
+            {"troskovi", "44.444.444,44"},    {"ukupno_troskovi", "33.333.333,33"}, {"za_naplatu", "22.222.222,22"},
+            {"ukupno_za_naplatu", "11.111.111,11"}, {"br_rn", "160-0000000012345-67"}, {"bbr_rn", "205-0000000000001-11"},
+            {"pm_br_rn", "170-0000000000002-22"}, {"ser_br", "123456789012"},
+        };
+        Data r;
+        for (const char* key : names)
+            r.set(key, name);
+        for (const char* key : counts)
+            r.set(key, "9999");
+        for (const char* key : {"oznaka", "OZNAKA", "sifra", "valuta", "realizovano", "vracen", "stanje"})
+            r.set(key, "P0001");
+        for (const auto& [key, value] : values)
+            r.set(key, value);
+        Register longest{"the longest values", lists(r, {r, r}), {}};
+        for (const auto& [key, value] : values)
+            longest.whole.emplace_back(key, value);
+        registers.push_back(std::move(longest));
+    }
+    {
+        // Bank names of two to fourteen words, amounts of one leading digit in every column.
+        const std::vector<std::pair<std::string, std::string>> specs = {
+            {"Komercijalna banka", "1.234.567,50"},
+            {"Banka Poštanska štedionica akcionarsko društvo Beograd", "1.075,00"},
+            {"Jugobanka Jubmes banka akcionarsko društvo za poslove kreditiranja i platnog prometa", "5,00"},
+            {"UniCredit Bank Srbija akcionarsko društvo Beograd Novi Beograd Rajićeva ulica Knez Mihailova",
+             "9.805,91"},
+        };
+        Data top = row({{"danas", "05.04.2024."}, {"datum", "02.04.2024."}, {"period", "od 01.03.2024. do 31.03.2024."},
+                        {"period_od", "01.03.2024."}, {"period_do", "31.03.2024."}, {"br_rn", "160-0000000012345-67"},
+                        {"pm_br_rn", "170-0000000000002-22"}, {"ser_br", "123456789012"}});
+        for (const char* key : names)
+            top.set(key, "Trgovina Jug d.o.o.");
+        top.set("pm_banka", specs[1].first);
+        for (const char* key : counts)
+            top.set(key, "4");
+        for (const char* key : {"ukupno", "ukupno_vrednost", "ukupno_iznos"})
+            top.set(key, "1.247.373,41");
+        top.set("ukupno_troskovi", "7,50");
+        top.set("ukupno_za_naplatu", "1.247.380,91");
+        std::vector<Data> rows;
+        int n = 0;
+        for (const auto& [bank, amount] : specs) {
+            Data r = top;
+            ++n;
+            for (const char* key : {"trasat", "banka", "pm_banka", "jedinica", "razlog", "naziv"})
+                r.set(key, bank);
+            r.set("bmesto", "Beograd");
+            for (const char* key : counts)
+                r.set(key, std::to_string(n));
+            for (const char* key : amounts)
+                r.set(key, amount);
+            for (const char* key : totals)
+                r.set(key, amount);
+            r.set("troskovi", "1,50");
+            r.set("za_naplatu", amount == "5,00" ? "6,50" : "1.076,50");
+            r.set("dospece", "03.04.2024.");
+            r.set("d_dospeca", "03.04.2024.");
+            r.set("dospece_izvorno", "03.04.2024.");
+            r.set("datum_povrata", "04.04.2024.");
+            for (const char* key : {"oznaka", "OZNAKA", "sifra", "valuta", "realizovano", "vracen", "stanje"})
+                r.set(key, "P1");
+            rows.push_back(r);
+        }
+        Register oneDigit{"amounts of one leading digit beside long bank names", lists(top, rows), {}};
+        for (const auto& [bank, amount] : specs)
+            oneDigit.whole.emplace_back(std::string(), amount);
+        for (const char* v : {"1.247.373,41", "7,50", "1.247.380,91", "1,50", "6,50", "1.076,50", "02.04.2024.",
+                              "03.04.2024.", "04.04.2024.", "05.04.2024.", "01.03.2024.", "31.03.2024.",
+                              "160-0000000012345-67", "170-0000000000002-22", "123456789012"})
+            oneDigit.whole.emplace_back(std::string(), v);
+        registers.push_back(std::move(oneDigit));
+    }
 
-    for (const char* tpl : {"spec.html", "zbirna-spec.html", "nalog_prenos.html", "zbirna-spec-po-jedinicama.html",
-                            "spec-cekova-lista.html", "vraceni-cekovi.html"}) {
-        QFile f(QStringLiteral(KVARTON_TEMPLATES_DIR "/") + tpl);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QString source = QString::fromUtf8(f.readAll());
-        for (const QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::A5}) {
-            QPageLayout layout = reports::defaultPageLayout();
-            layout.setPageSize(QPageSize(paper));
-            const QString text = printTemplate(tpl, ctx, nullptr, layout);
-            for (const auto& [key, value] : whole) {
-                if (!source.contains(QStringLiteral("{{%1}}").arg(QLatin1String(key))))
-                    continue;
-                EXPECT_TRUE(text.contains(QLatin1String(value)))
-                    << tpl << (paper == QPageSize::A4 ? " A4 " : " A5 ") << key << " " << value;
+    for (const Register& reg : registers) {
+        for (const char* tpl : {"spec.html", "zbirna-spec.html", "nalog_prenos.html", "zbirna-spec-po-jedinicama.html",
+                                "spec-cekova-lista.html", "vraceni-cekovi.html", "povrati-u-periodu.html"}) {
+            QFile f(QStringLiteral(KVARTON_TEMPLATES_DIR "/") + tpl);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QString source = QString::fromUtf8(f.readAll());
+            for (const QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::A5}) {
+                QPageLayout layout = reports::defaultPageLayout();
+                layout.setPageSize(QPageSize(paper));
+                QString html;
+                const QString text = printTemplate(tpl, reg.ctx, nullptr, layout, &html);
+                const QString body = html.mid(html.indexOf(QLatin1String("<body")));
+                const std::string where = std::string(reg.what) + ": " + tpl + (paper == QPageSize::A4 ? " A4 " : " A5 ");
+                for (const auto& [key, value] : reg.whole) {
+                    const QString v = QString::fromStdString(value);
+                    const qsizetype printed = body.count(v);
+                    if (!key.empty() && source.contains(QStringLiteral("{{%1}}").arg(QString::fromStdString(key)))) {
+                        EXPECT_GT(printed, 0) << where << key;
+                    }
+                    EXPECT_EQ(text.count(v), printed) << where << value << "\n" << text.toStdString();
+                }
             }
         }
     }
