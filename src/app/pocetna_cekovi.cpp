@@ -72,19 +72,20 @@ void TPocetna::buildCekoviPage() {
         c->view()->setMinimumWidth(400); // the drop-down is wider than the field
         c->installEventFilter(this);
     };
-    auto search = [&](QToolButton*& b, const char* name, int y) {
+    auto search = [&](QToolButton*& b, const char* name, int y, const QString& hint) {
         b = new QToolButton(g);
         b->setObjectName(QString::fromLatin1(name));
         b->setText(QStringLiteral("..."));
+        setHint(b, hint); // the button has no word of its own
         b->setGeometry(322, y, 23, 23);
         b->setFocusPolicy(Qt::NoFocus);
     };
     combo(cbFirma, "cbFirma", QStringLiteral("Firma:"), 20);
-    search(SpeedButton2, "SpeedButton2", 20);
+    search(SpeedButton2, "SpeedButton2", 20, QStringLiteral("Pretraga firmi"));
     combo(cbJedinica, "cbJedinica", QStringLiteral("Jedinica:"), 48);
-    search(SpeedButton3, "SpeedButton3", 48);
+    search(SpeedButton3, "SpeedButton3", 48, QStringLiteral("Pretraga poslovnih jedinica"));
     combo(cbBanke, "cbBanke", QStringLiteral("Banka:"), 76);
-    search(SpeedButton4, "SpeedButton4", 76);
+    search(SpeedButton4, "SpeedButton4", 76, QStringLiteral("Pretraga banaka"));
     cbJedinica->setEnabled(false);
 
     label(g, QStringLiteral("Datum prijema od:"), 356, 21);

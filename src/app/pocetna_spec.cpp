@@ -50,10 +50,12 @@ QComboBox* filterCombo(QWidget* parent, const char* name) {
     return c;
 }
 
-QToolButton* searchButton(QWidget* parent, const char* name) {
+QToolButton* searchButton(QWidget* parent, const char* name, const QString& hint) {
     auto* b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setText(QStringLiteral("…"));
+    b->setToolTip(hint); // an icon, no word of its own
+    b->setStatusTip(hint);
     b->setIcon(parent->style()->standardIcon(QStyle::SP_FileDialogContentsView));
     b->setFocusPolicy(Qt::NoFocus);
     return b;
@@ -101,9 +103,9 @@ void TPocetna::buildSpecPage() {
     // The drop-downs of the firm and collecting-bank filters are wider than their fields.
     for (QComboBox* c : {cbFirmaSpec, cbBankePM})
         c->view()->setMinimumWidth(400);
-    SpeedButton6 = searchButton(group, "SpeedButton6");
-    SpeedButton8 = searchButton(group, "SpeedButton8");
-    SpeedButton9 = searchButton(group, "SpeedButton9");
+    SpeedButton6 = searchButton(group, "SpeedButton6", QStringLiteral("Pretraga firmi"));
+    SpeedButton8 = searchButton(group, "SpeedButton8", QStringLiteral("Pretraga banaka"));
+    SpeedButton9 = searchButton(group, "SpeedButton9", QStringLiteral("Pretraga banaka naplate"));
     const int year = QDate::currentDate().year();
     dODSpec = dialogs::datePicker(group, "dODSpec", QDate(year, 1, 1));
     dDOSpec = dialogs::datePicker(group, "dDOSpec", QDate(year, 12, 31));

@@ -54,11 +54,11 @@ TAddCek::TAddCek(store::Database& db, app::Ui& ui, const Settings& settings, QWi
 
     // Created in tab order: Enter moves along it.
     cbFirma = entryCombo(this, "cbFirma");
-    SpeedButton2 = searchButton(this, "SpeedButton2");
+    SpeedButton2 = searchButton(this, "SpeedButton2", QStringLiteral("Pretraga firmi"));
     cbJedinica = entryCombo(this, "cbJedinica");
-    SpeedButton3 = searchButton(this, "SpeedButton3");
+    SpeedButton3 = searchButton(this, "SpeedButton3", QStringLiteral("Pretraga poslovnih jedinica"));
     cbBanke = entryCombo(this, "cbBanke");
-    SpeedButton4 = searchButton(this, "SpeedButton4");
+    SpeedButton4 = searchButton(this, "SpeedButton4", QStringLiteral("Pretraga banaka"));
 
     iznos = new AmountEdit(this);
     iznos->setObjectName(QStringLiteral("iznos"));

@@ -35,11 +35,11 @@ TAddSpec::TAddSpec(app::Ui& ui, QWidget* parent) : QDialog(parent), ui_(ui) {
 
     // Created in tab order: Enter moves along it.
     cbFirmaSpec = listCombo(this, "cbFirmaSpec");
-    SpeedButton6 = searchButton(this, "SpeedButton6");
+    SpeedButton6 = searchButton(this, "SpeedButton6", QStringLiteral("Pretraga firmi"));
     dODSpec = datePicker(this, "dODSpec");
     dDOSpec = datePicker(this, "dDOSpec");
     cbBankeSpec = listCombo(this, "cbBankeSpec");
-    SpeedButton8 = searchButton(this, "SpeedButton8");
+    SpeedButton8 = searchButton(this, "SpeedButton8", QStringLiteral("Pretraga banaka"));
     dDOSpec1 = datePicker(this, "dDOSpec1");
     ValutaNaloga = datePicker(this, "ValutaNaloga");
     okCloseButtons(this, BitBtn1, BitBtn2);

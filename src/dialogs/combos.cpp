@@ -61,10 +61,12 @@ bool isEnterPress(const QEvent* event) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-QToolButton* searchButton(QWidget* parent, const char* name) {
+QToolButton* searchButton(QWidget* parent, const char* name, const QString& hint) {
     auto* b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setText(QStringLiteral("..."));
+    b->setToolTip(hint); // the button has no word of its own
+    b->setStatusTip(hint);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
 }

@@ -36,7 +36,7 @@ void selectComboIndex(QComboBox* combo, int index);
 bool isEnterPress(const QEvent* event);
 
 // The small search button ("...") beside a list; it is not a stop of the Enter and Tab chain.
-QToolButton* searchButton(QWidget* parent, const char* name);
+QToolButton* searchButton(QWidget* parent, const char* name, const QString& hint);
 // The OK and "Zatvori" buttons of a dialog. Neither is a default button: only the OK handler
 // closes with OK, and Enter moves between the fields.
 void okCloseButtons(QDialog* dialog, QPushButton*& ok, QPushButton*& close);

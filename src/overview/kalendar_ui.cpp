@@ -7,6 +7,7 @@
 
 #include <QAbstractTableModel>
 #include <QCalendarWidget>
+#include <QToolButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -182,6 +183,11 @@ TKalendarForm::TKalendarForm(store::Database& db, QWidget* owner, std::function<
     SamoNerealizovani->setGeometry(705, 16, 220, 22);
 
     Kalendar = new QCalendarWidget(this);
+    // The month arrows are Qt's buttons without a word: they say what they do.
+    for (const auto& [name, hint] : {std::pair{"qt_calendar_prevmonth", "Prethodni mesec"},
+                                     std::pair{"qt_calendar_nextmonth", "Sledeći mesec"}})
+        if (auto* arrow = Kalendar->findChild<QToolButton*>(QLatin1String(name)))
+            arrow->setToolTip(QString::fromUtf8(hint));
     Kalendar->setObjectName(QStringLiteral("Kalendar"));
     Kalendar->setFirstDayOfWeek(Qt::Monday);
     Kalendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);

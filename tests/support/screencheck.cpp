@@ -5,6 +5,7 @@
 #include <QAbstractSpinBox>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QDir>
 #include <QGraphicsView>
 #include <QGroupBox>
@@ -274,6 +275,14 @@ QStringList layoutProblems(QWidget* window) {
             if (inWindow(controls[i], window).intersects(inWindow(controls[j], window)))
                 out << nameOf(controls[i], window) + QStringLiteral(" and ") + nameOf(controls[j], window) +
                            QStringLiteral(" cover each other");
+    // A button without a word of its own ("…", "?", an icon) says what it does in its tooltip.
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        if (!b->isVisibleTo(window) || b->text().contains(QRegularExpression(QStringLiteral("[\\p{L}\\p{N}]"))))
+            continue;
+        if (b->toolTip().trimmed().isEmpty())
+            out << nameOf(b, window) + QStringLiteral(": \"") + b->text() +
+                       QStringLiteral("\" has no caption and no tooltip");
+    }
     // Group captions read whole.
     for (QGroupBox* g : window->findChildren<QGroupBox*>()) {
         if (!g->isVisibleTo(window) || g->title().isEmpty())

@@ -12,7 +12,8 @@ namespace testing_support {
 // - a cell of a list or grid (every row of its model, and "99999." in a "Br." column) or a
 //   header caption wider than its column with the delegate's cell margins;
 // - a column that lies, wholly or in part, beyond the right edge of its list;
-// - two visible controls that cover each other, or a control that runs over its parent's edge.
+// - two visible controls that cover each other, or a control that runs over its parent's edge;
+// - a button without a word of its own ("…", "?", an icon) and without a tooltip.
 QStringList layoutProblems(QWidget* window);
 
 // Saves what the window shows now as <dir>/<name>.png when KVARTON_SCREENSHOTS names a folder;
