@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  g++ cmake ninja-build make pkg-config
+  g++ cmake ninja-build make pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-charts-dev libqt6opengl6-dev qt6-l10n-tools
   libsqlite3-dev libsqlitecpp-dev sqlite3
   libxlsxwriter-dev libzip-dev libkainjow-mustache-dev libcups2-dev cups-daemon cups-client

@@ -12,6 +12,8 @@ jobs=${JOBS:-$(nproc)}
 mkdir -p "$src" "$prefix"
 
 say() { printf 'windows-deps: %s\n' "$*"; }
+# shellcheck source=qtcharts-source.sh
+. "$top/scripts/qtcharts-source.sh"
 
 # The cross compiler and the tools to fetch and build sources.
 need=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev
@@ -108,26 +110,8 @@ cmake_project() {
 # mirrors lack it, and then the same release from a git clone of Qt's qtcharts repository
 # (QTCHARTS_GIT, a path or address of such a clone), at the tag of the installed Qt.
 if [ ! -f "$prefix/qt/lib/cmake/Qt6Charts/Qt6ChartsConfig.cmake" ]; then
-    charts=$(find "$src" -maxdepth 1 -mindepth 1 -type d -name 'qt6-charts-*' | head -n 1)
-    if [ -z "$charts" ]; then
-        (cd "$src" && apt-get source -qq qt6-charts >/dev/null 2>&1) || true
-        charts=$(find "$src" -maxdepth 1 -mindepth 1 -type d -name 'qt6-charts-*' | head -n 1)
-    fi
-    if [ -z "$charts" ]; then
-        qtver=$(dpkg-query -W -f='${Version}' qt6-base-dev | sed 's/[+~-].*//')
-        if [ -z "${QTCHARTS_GIT:-}" ]; then
-            say "no source for qt6-charts: 'apt-get source qt6-charts' found none (is a deb-src line for the"
-            say "archive enabled?). Set QTCHARTS_GIT to the path or address of a clone of Qt's qtcharts"
-            say "repository (it needs the tag v$qtver) and run again."
-            exit 1
-        fi
-        repo=$QTCHARTS_GIT
-        say "qt6-charts from $repo at v$qtver"
-        if [ -d "$repo" ]; then repo="file://$(cd "$repo" && pwd)"; fi
-        git clone -q --depth 1 --branch "v$qtver" "$repo" "$src/qt6-charts-$qtver" ||
-            { say "cannot clone tag v$qtver of $QTCHARTS_GIT"; exit 1; }
-        charts="$src/qt6-charts-$qtver"
-    fi
+    qtver=$(dpkg-query -W -f='${Version}' qt6-base-dev | sed 's/[+~-].*//')
+    charts=$(qtcharts_source "$src" "$qtver") || exit 1
     say "building qtcharts from $charts (about 10 minutes)"
     "$prefix/qt/bin/qt-cmake" -S "$charts" -B "$cache/build-qtcharts" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
