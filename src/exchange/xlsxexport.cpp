@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <filesystem>
 #include <memory>
@@ -79,6 +81,22 @@ bool wellFormedUtf8(const std::string& s, qsizetype& units) {
     return true;
 }
 
+// How many characters a cell's text shows, as a column's width counts them.
+qsizetype displayWidth(const char* utf8) {
+    qsizetype n = 0;
+    for (const char* p = utf8; *p; ++p)
+        n += (static_cast<unsigned char>(*p) & 0xC0) != 0x80; // one per character, not per byte
+    return n;
+}
+
+// A column's width in characters: its widest value or its caption, whichever is wider, with a
+// margin, and never more than kWidestColumn.
+constexpr double kWidestColumn = 60;
+double columnWidth(qsizetype widestValue, const char* caption) {
+    const qsizetype n = std::max(widestValue, QString::fromUtf8(caption).size());
+    return std::min(static_cast<double>(n) + 2, kWidestColumn);
+}
+
 const char* cellText(const std::string& utf8, std::string& buffer, bool& cut) {
     if (qsizetype units = 0; wellFormedUtf8(utf8, units) && units <= kExcelCellMax)
         return utf8.c_str();
@@ -132,11 +150,16 @@ ExportResult SnimiXLSX(store::Database& db, std::optional<int> idFirme, const QS
     lxw_row_t row = 1;
     bool cancelled = false, cut = false;
     std::string buffer;
+    // The texts' widest value per column, for the columns' widths.
+    std::array<qsizetype, 3> widest{};
     readExportRows(db, idFirme, ExportColumns::WithFirm, [&](const ExportRow& r) {
         // An empty text leaves its cell out: the library writes no empty strings.
-        check(worksheet_write_string(ws, row, 0, cellText(r.firma, buffer, cut), nullptr), path);
-        check(worksheet_write_string(ws, row, 1, cellText(r.serBr, buffer, cut), nullptr), path);
-        check(worksheet_write_string(ws, row, 2, cellText(r.brRn, buffer, cut), nullptr), path);
+        int c = 0;
+        for (const std::string* text : {&r.firma, &r.serBr, &r.brRn}) {
+            const char* cell = cellText(*text, buffer, cut);
+            widest[static_cast<size_t>(c)] = std::max(widest[static_cast<size_t>(c)], displayWidth(cell));
+            check(worksheet_write_string(ws, row, static_cast<lxw_col_t>(c++), cell, nullptr), path);
+        }
         if (r.dospece) // days since 30.12.1899: the spreadsheet's own date numbers
             check(worksheet_write_number(ws, row, 3, *r.dospece, dateFormat), path);
         check(worksheet_write_number(ws, row, 4, r.iznos, amountFormat), path);
@@ -152,6 +175,19 @@ ExportResult SnimiXLSX(store::Database& db, std::optional<int> idFirme, const QS
     const std::string stamp =
         ("Izvezeno: " + izvezeno.toString(QStringLiteral("dd.MM.yyyy. hh:mm"))).toStdString();
     check(worksheet_write_string(ws, row + 1, 0, stamp.c_str(), nullptr), path);
+
+    // Widths only, so that a spreadsheet shows every date and amount instead of "###" and the
+    // names whole: the caption or the widest value, whichever is wider, and room for a margin. A
+    // text wider than kWidestColumn keeps that width and is read in its cell.
+    const std::array<double, 6> widths{columnWidth(widest[0], "Firma"),
+                                       columnWidth(widest[1], "Serijski broj"),
+                                       columnWidth(widest[2], "Broj računa"),
+                                       columnWidth(11, "Datum dospeća"), // dd.mm.yyyy.
+                                       columnWidth(12, "Iznos (RSD)"),   // -99999999.99
+                                       columnWidth(12, "Nerealizovan")};
+    for (size_t c = 0; c < widths.size(); ++c)
+        check(worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), widths[c], nullptr),
+              path);
 
     errno = 0;
     const lxw_error closed = workbook_close(wb.release()); // writes the file and frees the workbook

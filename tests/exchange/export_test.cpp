@@ -346,6 +346,33 @@ TEST(ExportXlsx, TypedCellsReadBackByOpenpyxl) {
     EXPECT_EQ(cells.last(), "A3|str|'Izvezeno: 31.12.2024. 23:59'|General");
 }
 
+TEST(ExportXlsx, ColumnsAreWideEnoughForTheirValues) {
+    // A spreadsheet shows "###" for a date or an amount wider than its column, and cuts names:
+    // every column is as wide as its widest value or caption, with a margin; a very long name
+    // does not make a column wider than 60 characters.
+    TempApp app;
+    store::Database db(app.dir().database());
+    const int firm = seedFirm(db, "Mega Market Šumadija DOO Čačak");
+    const int other = seedFirm(db, QString(200, QLatin1Char('W')));
+    const int bank = seedBank(db, "Banka");
+    seedCheque(db, {.idFirme = firm, .idBanke = bank, .iznos = 99999999.99, .dospece = QDate(2024, 12, 31),
+                    .serBr = "962293210001", .brRn = "160-0000987436341-54"});
+    seedCheque(db, {.idFirme = other, .idBanke = bank, .iznos = 1, .dospece = QDate(2024, 1, 1)});
+    const QString path = app.path("cekovi.xlsx");
+    ASSERT_EQ(exchange::SnimiXLSX(db, std::nullopt, path, QDateTime(QDate(2024, 5, 6), QTime(7, 8))),
+              exchange::ExportResult::Saved);
+    const ProcessRun r = run("/usr/bin/python3",
+                             {"-c", QStringLiteral("import sys, openpyxl\n"
+                                                   "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                                                   "print(' '.join('%s=%d' % (c, int(ws.column_dimensions[c].width))"
+                                                   " for c in 'ABCDEF'))\n"),
+                              testing_support::hostPath(path)});
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString();
+    // Firma: 60 at most; the serial 12 digits, the account 20 characters; the date's caption
+    // (13) is wider than dd.mm.yyyy.; -99999999.99 (12); "Nerealizovan" (12).
+    EXPECT_EQ(r.out.trimmed().toStdString(), "A=60 B=15 C=22 D=15 E=14 F=14");
+}
+
 TEST(ExportXlsx, BrokenAndOverlongTextsStillMakeAWorkbookExcelOpens) {
     const auto repeat = [](const std::string& s, int n) {
         std::string out;
