@@ -137,7 +137,7 @@ bool TPocetna::showReport(const reports::RenderedReport& rendered, const QString
             ownReportPrinter_ = std::make_unique<reports::QtReportPrinter>();
         target = ownReportPrinter_.get();
     }
-    return reports::previewAndPrint(ui(), this, report, *target, printer, copies);
+    return reports::previewAndPrint(ui(), this, report, *target, printer, copies, dir_.dir());
 }
 
 namespace {

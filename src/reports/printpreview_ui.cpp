@@ -185,6 +185,10 @@ TPrintPreview::TPrintPreview(const PreparedReport& report, QWidget* parent)
     Label4->setPalette(purple);
     row->addWidget(Label4);
     row->addStretch(1);
+    SacuvajPDF = new QPushButton(QStringLiteral("Sačuvaj PDF…"), bar);
+    SacuvajPDF->setObjectName(QStringLiteral("SacuvajPDF"));
+    SacuvajPDF->setToolTip(QStringLiteral("Izabrane strane u PDF fajl"));
+    row->addWidget(SacuvajPDF);
     bip = new QPushButton(QStringLiteral("Štampaj"), bar);
     bip->setObjectName(QStringLiteral("bip"));
     row->addWidget(bip);
@@ -202,6 +206,7 @@ TPrintPreview::TPrintPreview(const PreparedReport& report, QWidget* parent)
 
     connect(TrackBar1, &QSlider::valueChanged, this, &TPrintPreview::TrackBar1Change);
     connect(bip, &QPushButton::clicked, this, &QDialog::accept);
+    connect(SacuvajPDF, &QPushButton::clicked, this, [this] { done(kSavePdf); });
 
     if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -278,17 +283,30 @@ void QtReportPrinter::print(const PreparedReport& report, const QString& printer
 }
 
 bool previewAndPrint(app::Ui& ui, QWidget* parent, const PreparedReport& report, ReportPrinter& printer,
-                     const QString& printerName, int initialCopies) {
+                     const QString& printerName, int initialCopies, const QString& pdfFolder) {
     TPrintPreview dialog(report, parent);
     dialog.PageNumber->setText(QStringLiteral("1-%1").arg(report.pageCount()));
     dialog.Copies->setValue(std::clamp(initialCopies, 1, kMaxCopies));
-    if (ui.exec(dialog) != QDialog::Accepted)
+    const int result = ui.exec(dialog);
+    if (result != QDialog::Accepted && result != TPrintPreview::kSavePdf)
         return false;
     const QString text = dialog.PageNumber->text();
     const auto pages = parsePageRange(text, report.pageCount());
     if (!pages) {
         ui.warning(QString(), QStringLiteral("Neispravno zadate stranice: %1").arg(text));
         return false;
+    }
+    if (result == TPrintPreview::kSavePdf) {
+        const QString name = (report.title().isEmpty() ? QStringLiteral("KVARTON") : report.title()) +
+                             QStringLiteral(".pdf");
+        const std::optional<QString> path =
+            ui.saveFile(QStringLiteral("Sačuvaj kao PDF"), pdfFolder.isEmpty() ? name : pdfFolder + '/' + name,
+                        QStringLiteral("PDF fajl (*.pdf)"), QStringLiteral("pdf"));
+        if (!path)
+            return false;
+        // Written under a temporary name beside the file and renamed over it when complete.
+        PdfReportPrinter::writePdf(report, *path, *pages, 1);
+        return true;
     }
     printer.print(report, printerName, *pages, dialog.Copies->value());
     return true;

@@ -67,6 +67,8 @@ public:
     QSlider* TrackBar1 = nullptr;
     QLabel* Label4 = nullptr;
     QPushButton* bip = nullptr;
+    QPushButton* SacuvajPDF = nullptr; // closes the preview with kSavePdf
+    static constexpr int kSavePdf = 2;
     PagesView* frPreview1 = nullptr;
 
     void TrackBar1Change();
@@ -90,9 +92,11 @@ public:
 };
 
 // Shows the report in TPrintPreview with the pages "1-N" and initialCopies (1 to 1000); on
-// "Štampaj" prints the chosen pages as many times as asked. A page text that names no page is
-// refused with a warning. Returns true when something was printed.
+// "Štampaj" prints the chosen pages as many times as asked; on "Sačuvaj PDF…" writes the chosen
+// pages, once, into a PDF file the person names (proposed in pdfFolder), whatever printers there
+// are. A page text that names no page is refused with a warning. Returns true when something was
+// printed or saved.
 bool previewAndPrint(app::Ui& ui, QWidget* parent, const PreparedReport& report, ReportPrinter& printer,
-                     const QString& printerName, int initialCopies);
+                     const QString& printerName, int initialCopies, const QString& pdfFolder = QString());
 
 } // namespace reports

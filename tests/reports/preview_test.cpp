@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QDir>
 #include <QTemporaryDir>
 #include "support/hosttools.h"
 #include <gtest/gtest.h>
@@ -238,6 +239,42 @@ TEST(Preview, PrintsThroughPdfPrinter) {
     EXPECT_EQ(text.count(QStringLiteral("strana 2")), 4);
     EXPECT_EQ(text.count(QStringLiteral("Strana 2 od 3")), 4);
     EXPECT_FALSE(text.contains(QStringLiteral("strana 1")));
+}
+
+TEST(Preview, SavesThePagesChosenAsAPdfWhateverThePrinters) {
+    // "Sačuvaj PDF…" beside "Štampaj": the pages chosen, once, into the file named, written under
+    // a temporary name and renamed; the printer gets nothing.
+    const PreparedReport r = pages(3);
+    ScriptedUi ui;
+    RecordingPrinter printer;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("izvestaj.pdf");
+    ui.files.push_back(path);
+    ui.dialogs.push_back([](QDialog& d) {
+        auto& p = static_cast<reports::TPrintPreview&>(d);
+        EXPECT_EQ(p.SacuvajPDF->text(), QStringLiteral("Sačuvaj PDF…"));
+        p.PageNumber->setText(QStringLiteral("2-3"));
+        p.Copies->setValue(4);
+        p.SacuvajPDF->click();
+        return p.result();
+    });
+    EXPECT_TRUE(reports::previewAndPrint(ui, nullptr, r, printer, QStringLiteral("Laser"), 1, dir.path()));
+    EXPECT_TRUE(printer.jobs.empty());
+    EXPECT_EQ(ui.saveProposed, dir.filePath(r.title().isEmpty() ? "KVARTON.pdf" : r.title() + ".pdf"));
+    const QString text = pdfText(path);
+    EXPECT_EQ(text.count(QStringLiteral("Strana 2 od 3")), 1);
+    EXPECT_EQ(text.count(QStringLiteral("Strana 3 od 3")), 1);
+    EXPECT_FALSE(text.contains(QStringLiteral("strana 1")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"izvestaj.pdf"}));
+
+    // The save dialog cancelled: nothing written, nothing printed.
+    ui.files.push_back(std::nullopt);
+    ui.dialogs.push_back([](QDialog& d) {
+        static_cast<reports::TPrintPreview&>(d).SacuvajPDF->click();
+        return d.result();
+    });
+    EXPECT_FALSE(reports::previewAndPrint(ui, nullptr, r, printer, QString(), 1, dir.path()));
+    EXPECT_TRUE(printer.jobs.empty());
 }
 
 TEST(Preview, NoPrinterInstalledIsAnError) {
