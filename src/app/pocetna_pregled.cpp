@@ -169,7 +169,11 @@ void TPocetna::OsveziPregled() {
             overview::loadDashboard(db(), firm, today, DashPeriodFrom->date(), DashPeriodTo->date());
         DashLista->setUpdatesEnabled(false);
         DashLista->clear();
-        for (const auto& [indicator, value] : overview::dashboardRows(f, DashPeriodFrom->date(), DashPeriodTo->date()))
+        // A register without cheques first says what to do, and where.
+        auto rows = overview::firstStepsRows(overview::loadFirstSteps(db()));
+        for (auto& row : overview::dashboardRows(f, DashPeriodFrom->date(), DashPeriodTo->date()))
+            rows.push_back(std::move(row));
+        for (const auto& [indicator, value] : rows)
             DashLista->addTopLevelItem(new QTreeWidgetItem({indicator, value}));
         DashLista->setUpdatesEnabled(true);
         fitDashListHeight();

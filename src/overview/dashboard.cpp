@@ -126,6 +126,44 @@ std::vector<std::pair<QString, QString>> dashboardRows(const DashboardFigures& f
     };
 }
 
+FirstSteps loadFirstSteps(store::Database& db) {
+    SQLite::Statement st(db.conn(), "select (select count(*) from firme),(select count(*) from radnje),"
+                                    "(select count(*) from banke),exists (select 1 from cekovi)"); // never counts the cheques
+    FirstSteps s;
+    if (st.executeStep()) {
+        s.firme = st.getColumn(0).getInt64();
+        s.jedinice = st.getColumn(1).getInt64();
+        s.banke = st.getColumn(2).getInt64();
+        s.cekovi = st.getColumn(3).getInt64();
+    }
+    return s;
+}
+
+std::vector<std::pair<QString, QString>> firstStepsRows(const FirstSteps& s) {
+    if (s.cekovi > 0)
+        return {};
+    // The step and where it is done; the value says whether it is done or comes next.
+    const std::pair<QString, bool> steps[] = {
+        {QStringLiteral("1. Firma: „Firme/poslovne jedinice“ → gornji „Novi unos“"), s.firme > 0},
+        {QStringLiteral("2. Jedinice: „Firme/poslovne jedinice“ → donji „Novi unos“"), s.jedinice > 0},
+        {QStringLiteral("3. Banke: „Banke“ → „Novi unos“"), s.banke > 0},
+        {QStringLiteral("4. Čekovi: „Čekovi građana“ → „Novi“ ili „Uvoz Excel“"), false},
+    };
+    std::vector<std::pair<QString, QString>> rows{
+        {QStringLiteral("Prvi koraci (uputstvo: dugme „?“ gore desno)"), QString()}};
+    bool next = true;
+    for (const auto& [step, done] : steps) {
+        QString status;
+        if (done)
+            status = QStringLiteral("urađeno");
+        else if (next)
+            status = QStringLiteral("sledeći korak");
+        next = next && done;
+        rows.push_back({step, status});
+    }
+    return rows;
+}
+
 QString refreshedText(const QDateTime& when) {
     return QStringLiteral("Podaci su osveženi: ") + when.toString(QStringLiteral("dd.MM.yyyy. HH:mm"));
 }

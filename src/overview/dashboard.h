@@ -64,6 +64,17 @@ std::vector<std::pair<QString, QString>> dashboardRows(const DashboardFigures& f
 // "#,##0.00 RSD"
 QString money(double v, const QLocale& locale = QLocale());
 
+// What the register holds of each kind, for the first steps of a new register.
+struct FirstSteps {
+    long long firme = 0, jedinice = 0, banke = 0;
+    long long cekovi = 0; // 1 when there is any
+};
+FirstSteps loadFirstSteps(store::Database& db);
+// The overview's guide while the register has no cheque: what to do first and where, in order
+// (a firm, its units, the banks, then the cheques), each step marked done or the next one.
+// Empty once a cheque is entered.
+std::vector<std::pair<QString, QString>> firstStepsRows(const FirstSteps& s);
+
 // "Podaci su osveženi: dd.mm.yyyy. hh:nn"
 QString refreshedText(const QDateTime& when);
 

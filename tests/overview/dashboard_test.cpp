@@ -152,6 +152,31 @@ TEST(Dashboard, WhatTheDrawersOweIsTheSumOfTheChequesClaims) {
     EXPECT_DOUBLE_EQ(overview::loadDashboard(r.db, -1, kToday, kToday, kToday).zaNaplatu, 1635.05);
 }
 
+TEST(Dashboard, ANewRegisterSaysWhatToDoFirst) {
+    TempApp app;
+    store::Database db(app.dir().database());
+    const auto statuses = [&db] {
+        QStringList out;
+        for (const auto& row : overview::firstStepsRows(overview::loadFirstSteps(db)))
+            out << row.second;
+        return out;
+    };
+    // Each step done in turn moves "sledeći korak" on; a bank entered early counts as done.
+    EXPECT_EQ(statuses(), QStringList({"", "sledeći korak", "", "", ""}));
+    const int firm = seedFirm(db, "Prva");
+    EXPECT_EQ(statuses(), QStringList({"", "urađeno", "sledeći korak", "", ""}));
+    const int bank = seedBank(db, "Banka");
+    EXPECT_EQ(statuses(), QStringList({"", "urađeno", "sledeći korak", "urađeno", ""}));
+    seedUnit(db, firm, "Radnja", "R1");
+    EXPECT_EQ(statuses(), QStringList({"", "urađeno", "urađeno", "urađeno", "sledeći korak"}));
+    const auto rows = overview::firstStepsRows(overview::loadFirstSteps(db));
+    EXPECT_TRUE(rows.front().first.startsWith(QStringLiteral("Prvi koraci")));
+    EXPECT_TRUE(rows.back().first.contains(QStringLiteral("„Čekovi građana“")));
+    // The first cheque ends the guide.
+    seedCheque(db, {.idFirme = firm, .idBanke = bank});
+    EXPECT_TRUE(overview::firstStepsRows(overview::loadFirstSteps(db)).empty());
+}
+
 TEST(Dashboard, FirmListByNameAndTheRememberedFirm) {
     TempApp app;
     store::Database db(app.dir().database());
