@@ -169,10 +169,10 @@ void TPocetna::OsveziPregled() {
             overview::loadDashboard(db(), firm, today, DashPeriodFrom->date(), DashPeriodTo->date());
         DashLista->setUpdatesEnabled(false);
         DashLista->clear();
-        // A register without cheques first says what to do, and where.
+        // A register without cheques, whose figures are all nothing, says what to do first instead.
         auto rows = overview::firstStepsRows(overview::loadFirstSteps(db()));
-        for (auto& row : overview::dashboardRows(f, DashPeriodFrom->date(), DashPeriodTo->date()))
-            rows.push_back(std::move(row));
+        if (rows.empty())
+            rows = overview::dashboardRows(f, DashPeriodFrom->date(), DashPeriodTo->date());
         for (const auto& [indicator, value] : rows)
             DashLista->addTopLevelItem(new QTreeWidgetItem({indicator, value}));
         DashLista->setUpdatesEnabled(true);

@@ -136,6 +136,31 @@ TEST(DashboardPage, RememberedFirmPeriodCheckAndRefresh) {
     EXPECT_EQ(s.w->DashLista->topLevelItemCount(), 15);
 }
 
+TEST(DashboardPage, AnEmptyRegisterShowsTheFirstStepsInPlaceOfTheFigures) {
+    Started s;
+    s.start();
+    auto* list = s.w->DashLista;
+    ASSERT_EQ(list->topLevelItemCount(), 5);
+    EXPECT_TRUE(s.cell(0, 0).startsWith(QStringLiteral("Prvi koraci")));
+    EXPECT_EQ(s.cell(1, 1), QStringLiteral("sledeći korak"));
+    // The list keeps its place above the status group at the main window's size.
+    s.w->resize(840, 600);
+    s.w->show();
+    QCoreApplication::processEvents();
+    auto* status = s.w->findChild<QWidget*>(QStringLiteral("GroupBox14"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_LE(list->mapTo(s.w.get(), QPoint(0, list->height())).y(), status->mapTo(s.w.get(), QPoint(0, 0)).y());
+
+    // The first cheque: the figures come back.
+    {
+        store::Database db(s.app.dir().database());
+        seedCheque(db, {.idFirme = seedFirm(db, "Prva"), .idBanke = seedBank(db, "Banka")});
+    }
+    s.w->DashRefreshClick();
+    EXPECT_GT(list->topLevelItemCount(), 5);
+    EXPECT_TRUE(s.cell(0, 0).startsWith(QStringLiteral("Statistika za period")));
+}
+
 TEST(DashboardPage, AChartBarOpensTheCalendarOnItsWeek) {
     Started s;
     s.start();
