@@ -347,11 +347,11 @@ void TPocetna::ListaCekoviSelectAll() {
 void TPocetna::BitBtn10Click() {
     const dialogs::TAddCek::Settings settings{ProveraBanke->isChecked(), LimitCekaMin->value(),
                                               LimitCekaMax->value()};
-    for (bool again = true; again;) {
+    for (bool again = true, series = false; again; series = true) {
         dialogs::TAddCek dlg(db(), ui(), settings, this);
         dlg.setWindowTitle(QStringLiteral("Unos novog čeka"));
         dlg.setEntries(dialogs::comboEntries(cbFirma), dialogs::comboEntries(cbBanke));
-        dlg.preselectNew(IdFirmeDef, IdJediniceDef, pPonovoDef, QDate::currentDate());
+        dlg.preselectNew(IdFirmeDef, IdJediniceDef, pPonovoDef, QDate::currentDate(), series);
         // Stored while the dialog is open: a failed write leaves it open with what was typed.
         std::optional<TCekovi> saved;
         dlg.setSave([&](const TCekovi& v) {

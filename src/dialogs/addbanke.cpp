@@ -2,6 +2,7 @@
 
 #include "app/ui.h"
 #include "dialogs/combos.h"
+#include "dialogs/formkeys.h"
 #include "store/errors.h"
 
 #include <QGridLayout>
@@ -57,6 +58,7 @@ TAddBanke::TAddBanke(app::Ui& ui, QWidget* parent) : QDialog(parent), ui_(ui) {
 
     connect(BitBtn1, &QPushButton::clicked, this, &TAddBanke::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    useFormKeys(this);
 }
 
 void TAddBanke::setBank(const reg::BankData& b) {
@@ -71,12 +73,12 @@ reg::BankData TAddBanke::bank() const { return {id_, naziv->text(), mesto->text(
 void TAddBanke::BitBtn1Click() {
     if (naziv->text().isEmpty()) {
         ui_.message(QStringLiteral("Niste uneli naziv!"));
-        naziv->setFocus();
+        focusField(naziv);
         return;
     }
     if (br_racuna->text().isEmpty()) {
         ui_.message(QStringLiteral("Niste uneli broj računa!"));
-        br_racuna->setFocus();
+        focusField(br_racuna);
         return;
     }
     if (save_) {

@@ -7,6 +7,7 @@
 #include "app/ui.h"
 #include "dialogs/amountedit.h"
 #include "dialogs/findobj.h"
+#include "dialogs/formkeys.h"
 #include "register/masterdata.h"
 #include "register/racun.h"
 #include "store/database.h"
@@ -134,11 +135,12 @@ TAddCek::TAddCek(store::Database& db, app::Ui& ui, const Settings& settings, QWi
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
     for (QWidget* w : std::initializer_list<QWidget*>{cbFirma, cbJedinica, cbBanke, iznos, dPrijema, dDospeca,
-                                                      ser_br, br_rn})
+                                                      ser_br, br_rn, pPonovo})
         w->installEventFilter(this);
     for (QComboBox* c : {cbFirma, cbJedinica, cbBanke})
         c->lineEdit()->installEventFilter(this);
     cbJedinica->setEnabled(false);
+    useFormKeys(this);
 }
 
 void TAddCek::setEntries(const std::vector<reg::ComboEntry>& firms, const std::vector<reg::ComboEntry>& banks) {
@@ -148,7 +150,7 @@ void TAddCek::setEntries(const std::vector<reg::ComboEntry>& firms, const std::v
     cbFirmaChange();
 }
 
-void TAddCek::preselectNew(int idFirme, int idJedinice, bool ponovo, const QDate& today) {
+void TAddCek::preselectNew(int idFirme, int idJedinice, bool ponovo, const QDate& today, bool nextOfSeries) {
     selectComboId(cbFirma, idFirme);
     cbFirmaChange();
     selectComboId(cbJedinica, idJedinice);
@@ -160,6 +162,8 @@ void TAddCek::preselectNew(int idFirme, int idJedinice, bool ponovo, const QDate
     iznos->setValue(0);
     ser_br->clear();
     br_rn->clear();
+    // The next cheque of a series has the firm and unit of the last one: it starts on the bank.
+    focusField(nextOfSeries && selectedIndex(cbFirma) > 0 ? cbBanke : cbFirma);
 }
 
 void TAddCek::preselectCorrection(const reg::TCekovi& c) {
@@ -273,21 +277,22 @@ void TAddCek::BitBtn1Click() {
         return;
     }
     ui_.warning(QString(), failure->message);
+    // The failing field with its text selected: what is typed next replaces it.
     switch (failure->field) {
     case reg::ChequeField::Firma:
-        cbFirma->setFocus();
+        focusField(cbFirma);
         break;
     case reg::ChequeField::Banka:
-        cbBanke->setFocus();
+        focusField(cbBanke);
         break;
     case reg::ChequeField::Iznos:
-        iznos->setFocus();
+        focusField(iznos);
         break;
     case reg::ChequeField::SerBr:
-        ser_br->setFocus();
+        focusField(ser_br);
         break;
     case reg::ChequeField::BrRn:
-        br_rn->setFocus();
+        focusField(br_rn);
         break;
     }
 }
@@ -312,7 +317,11 @@ void TAddCek::paintAmount() {
 
 bool TAddCek::eventFilter(QObject* watched, QEvent* event) {
     if (isEnterPress(event)) {
+        // On to the next control in tab order, over the repeat box: Enter in the account field
+        // lands on OK. Tab stops at the box; Enter there moves on as well.
         focusNextChild();
+        if (focusWidget() == pPonovo)
+            focusNextChild();
         return true;
     }
     if (event->type() == QEvent::FocusOut && watched == br_rn) {

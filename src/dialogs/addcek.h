@@ -59,8 +59,10 @@ public:
 
     // Copies of the main window's firm and bank entries ("<sve>" first).
     void setEntries(const std::vector<reg::ComboEntry>& firms, const std::vector<reg::ComboEntry>& banks);
-    // A new cheque: the remembered firm and unit, no bank, today's dates, empty fields.
-    void preselectNew(int idFirme, int idJedinice, bool ponovo, const QDate& today);
+    // A new cheque: the remembered firm and unit, no bank, today's dates, empty fields. The
+    // focus starts on the firm, or on the bank for the next cheque of a series (nextOfSeries)
+    // when a firm is preselected.
+    void preselectNew(int idFirme, int idJedinice, bool ponovo, const QDate& today, bool nextOfSeries = false);
     // A correction: everything from the cheque; the repeat box unticked and disabled; the
     // cheque's returns listed below the fields when it has any.
     void preselectCorrection(const reg::TCekovi& c);

@@ -2,6 +2,7 @@
 
 #include "app/ui.h"
 #include "dialogs/combos.h"
+#include "dialogs/formkeys.h"
 #include "store/errors.h"
 
 #include <QComboBox>
@@ -123,6 +124,7 @@ TAddFirme::TAddFirme(app::Ui& ui, QWidget* parent) : QDialog(parent), ui_(ui) {
     connect(SpeedButton3, &QToolButton::clicked, this, &TAddFirme::SpeedButton3Click);
     connect(BitBtn1, &QPushButton::clicked, this, &TAddFirme::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    useFormKeys(this);
 }
 
 void TAddFirme::setUnitMode() {
@@ -206,7 +208,7 @@ void TAddFirme::SpeedButton3Click() {
 void TAddFirme::BitBtn1Click() {
     if (naziv->text().isEmpty()) {
         ui_.message(QStringLiteral("Niste uneli naziv!"));
-        naziv->setFocus();
+        focusField(naziv);
         return;
     }
     try {

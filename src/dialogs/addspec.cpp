@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/ui.h"
 #include "dialogs/findobj.h"
+#include "dialogs/formkeys.h"
 #include "specs/specs.h"
 
 #include <QAbstractItemView>
@@ -72,6 +73,7 @@ TAddSpec::TAddSpec(app::Ui& ui, QWidget* parent) : QDialog(parent), ui_(ui) {
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     for (QWidget* w : std::initializer_list<QWidget*>{cbFirmaSpec, dODSpec, dDOSpec, cbBankeSpec, dDOSpec1, ValutaNaloga})
         w->installEventFilter(this);
+    useFormKeys(this);
 }
 
 void TAddSpec::prepare(const std::vector<reg::ComboEntry>& firms, const std::vector<reg::ComboEntry>& banks,
@@ -93,7 +95,7 @@ void TAddSpec::BitBtn1Click() {
         return;
     }
     ui_.warning(QString(), QStringLiteral("Niste izabrali banku za prijemno mesto!"));
-    cbBankeSpec->setFocus();
+    focusField(cbBankeSpec);
 }
 
 // "<sve>" stays in the pick lists of this dialog; picked, it selects "<sve>" here.

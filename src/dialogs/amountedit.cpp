@@ -2,6 +2,7 @@
 
 #include "store/format.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -12,6 +13,7 @@ AmountEdit::AmountEdit(QWidget* parent) : QDoubleSpinBox(parent) {
     setGroupSeparatorShown(true); // "#,0.00"
     setButtonSymbols(QAbstractSpinBox::NoButtons);
     setAlignment(Qt::AlignRight);
+    lineEdit()->installEventFilter(this);
 }
 
 QValidator::State AmountEdit::validate(QString& input, int& /*pos*/) const {
@@ -64,6 +66,37 @@ void AmountEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDoubleSpinBox::keyPressEvent(event);
+}
+
+void AmountEdit::focusInEvent(QFocusEvent* event) {
+    QDoubleSpinBox::focusInEvent(event);
+    switch (event->reason()) {
+    case Qt::ActiveWindowFocusReason: // back from another window: as it was left
+    case Qt::PopupFocusReason:
+        break;
+    case Qt::MouseFocusReason: // the click places the cursor when the button is released
+        selectOnRelease_ = true;
+        break;
+    default:
+        selectAll();
+        break;
+    }
+}
+
+void AmountEdit::focusOutEvent(QFocusEvent* event) {
+    selectOnRelease_ = false;
+    QDoubleSpinBox::focusOutEvent(event);
+}
+
+bool AmountEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease && selectOnRelease_) {
+        selectOnRelease_ = false;
+        const bool handled = QDoubleSpinBox::eventFilter(watched, event);
+        if (!lineEdit()->hasSelectedText()) // a drag keeps what it selected
+            selectAll();
+        return handled;
+    }
+    return QDoubleSpinBox::eventFilter(watched, event);
 }
 
 } // namespace dialogs

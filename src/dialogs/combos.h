@@ -38,7 +38,8 @@ bool isEnterPress(const QEvent* event);
 // The small search button ("...") beside a list; it is not a stop of the Enter and Tab chain.
 QToolButton* searchButton(QWidget* parent, const char* name, const QString& hint);
 // The OK and "Zatvori" buttons of a dialog. Neither is a default button: only the OK handler
-// closes with OK, and Enter moves between the fields.
+// closes with OK, Enter in a field moves between the fields, and Enter on a focused button
+// presses that button (useFormKeys).
 void okCloseButtons(QDialog* dialog, QPushButton*& ok, QPushButton*& close);
 // The row that holds them at the right.
 QHBoxLayout* buttonRow(QPushButton* ok, QPushButton* close);

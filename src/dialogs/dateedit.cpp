@@ -58,6 +58,11 @@ QDateTime DateEdit::dateTimeFromText(const QString& text) const {
 
 QString DateEdit::textFromDateTime(const QDateTime& dt) const { return store::formatDate(dt.date()); }
 
+void DateEdit::refuse(const QString& text) {
+    refusal_ = text;
+    QToolTip::showText(mapToGlobal(QPoint(0, height())), refusal_, this);
+}
+
 void DateEdit::refuseIfNoDate() {
     QString text = lineEdit()->text();
     int pos = 0;
@@ -65,8 +70,8 @@ void DateEdit::refuseIfNoDate() {
         refusal_.clear();
         return;
     }
-    refusal_ = QStringLiteral("„%1“ nije ispravan datum; ostaje %2").arg(text.trimmed(), store::formatDate(date()));
-    QToolTip::showText(mapToGlobal(QPoint(0, height())), refusal_, this);
+    refuse(
+        QStringLiteral("„%1“ nije ispravan datum; ostaje %2").arg(text.trimmed(), store::formatDate(date())));
 }
 
 void DateEdit::keyPressEvent(QKeyEvent* event) {
@@ -79,9 +84,25 @@ void DateEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (typed) {
+        // The text the key would make, in place of the selection or at the cursor.
+        const QLineEdit* edit = lineEdit();
+        QString after = edit->text();
+        const int at = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+        after.replace(at, edit->selectedText().size(), text);
+        int pos = at + text.size();
+        if (validate(after, pos) == QValidator::Invalid) {
+            // Said, not swallowed: the person sees why the key did not come out.
+            refuse(QStringLiteral("„%1“ ne može biti datum; datum se kuca kao 30.01.2026. ili 30012026")
+                       .arg(after.trimmed()));
+            event->accept();
+            return;
+        }
+        if (!refusal_.isEmpty()) { // taken: the last refusal no longer applies
+            refusal_.clear();
+            QToolTip::hideText();
+        }
         // Straight to the text: the sections of the date-time field would take a typed digit
         // or point as a move between day, month and year.
-        refusal_.clear();
         QAbstractSpinBox::keyPressEvent(event);
         return;
     }
@@ -93,24 +114,30 @@ void DateEdit::keyPressEvent(QKeyEvent* event) {
 void DateEdit::focusInEvent(QFocusEvent* event) {
     QDateEdit::focusInEvent(event);
     lineEdit()->selectAll();
-    // A click places the cursor when the button is released: select the text after it.
-    selectOnRelease_ = event->reason() == Qt::MouseFocusReason;
 }
 
 void DateEdit::focusOutEvent(QFocusEvent* event) {
     refuseIfNoDate();
-    selectOnRelease_ = false;
     QDateEdit::focusOutEvent(event);
 }
 
 bool DateEdit::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease && selectOnRelease_) {
-        selectOnRelease_ = false;
+    // A click places the cursor when the button is released, whether or not the field had the
+    // focus: select the whole text after it, unless the button dragged over a part of it. A
+    // cursor placed inside the date would turn the digits typed next into no date at all.
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease) {
         const bool handled = QDateEdit::eventFilter(watched, event);
-        lineEdit()->selectAll();
+        if (!lineEdit()->hasSelectedText())
+            lineEdit()->selectAll();
         return handled;
     }
     return QDateEdit::eventFilter(watched, event);
+}
+
+bool DateEdit::focusNextPrevChild(bool next) {
+    // Tab and Shift+Tab go to the next and the previous control; the date-time field would step
+    // through day, month and year first.
+    return QAbstractSpinBox::focusNextPrevChild(next);
 }
 
 } // namespace dialogs

@@ -4,11 +4,13 @@
 namespace dialogs {
 
 // The date field of the whole program: "dd.mm.yyyy." with the drop-down calendar, and a date
-// typed freely. Focus selects the whole text, so typing replaces it; "30.01.2026.",
-// "30.01.2026", "30012026", "30.1.26" and "3.1.2026" are taken (store::parseTypedDate). Other
-// keys are refused as they are typed; a text that is no date when the field is left (or Enter
-// is pressed) is refused visibly and the field keeps its date, never another one. The date is
-// taken when the typing ends, not at every key.
+// typed freely. Focus selects the whole text, and so does a click into it (one that drags
+// selects what it drags), so typing replaces it; "30.01.2026.", "30.01.2026", "30012026",
+// "30.1.26" and "3.1.2026" are taken (store::parseTypedDate). A typed character that cannot
+// become part of such a date is refused as it is typed, visibly; a text that is no date when the
+// field is left (or Enter is pressed) is refused visibly and the field keeps its date, never
+// another one. The date is taken when the typing ends, not at every key. Tab and Shift+Tab
+// leave the field; the arrow keys move within it.
 class DateEdit : public QDateEdit {
     Q_OBJECT
 public:
@@ -31,11 +33,12 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void refuseIfNoDate();
+    void refuse(const QString& text);
 
-    bool selectOnRelease_ = false;
     QString refusal_;
 };
 

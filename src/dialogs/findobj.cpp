@@ -1,6 +1,7 @@
 #include "dialogs/findobj.h"
 
 #include "app/ui.h"
+#include "dialogs/formkeys.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -51,6 +52,7 @@ TFindObj::TFindObj(QWidget* parent) : QDialog(parent) {
     connect(Lista, &QListWidget::itemDoubleClicked, this, [this] { BitBtn1Click(); });
     FilterText->installEventFilter(this);
     Lista->installEventFilter(this);
+    useFormKeys(this);
 }
 
 void TFindObj::setEntries(const std::vector<reg::ComboEntry>& entries) {

@@ -1,5 +1,6 @@
 #include "dialogs/istorija.h"
 
+#include "dialogs/formkeys.h"
 #include "store/dates.h"
 
 #include <QHBoxLayout>
@@ -41,6 +42,7 @@ TIstorija::TIstorija(QWidget* parent) : QDialog(parent) {
     lay->addLayout(buttons);
     resize(900, 320);
     connect(Zatvori, &QPushButton::clicked, this, &QDialog::accept);
+    useFormKeys(this);
 }
 
 void TIstorija::fill(const QString& opis, const std::vector<specs::HistoryEvent>& events) {

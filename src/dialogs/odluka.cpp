@@ -1,6 +1,7 @@
 #include "dialogs/odluka.h"
 
 #include "dialogs/combos.h"
+#include "dialogs/formkeys.h"
 #include "store/format.h"
 
 #include <QDateEdit>
@@ -36,6 +37,7 @@ TOdluka::TOdluka(QWidget* parent) : EnterMovesOnDialog(parent) {
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     moveOnEnter({Datum, Napomena});
+    useFormKeys(this);
 }
 
 QString TOdluka::title(specs::Vracen stanje) {

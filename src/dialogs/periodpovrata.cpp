@@ -1,6 +1,7 @@
 #include "dialogs/periodpovrata.h"
 
 #include "dialogs/combos.h"
+#include "dialogs/formkeys.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -44,6 +45,7 @@ TPeriodPovrata::TPeriodPovrata(QWidget* parent) : EnterMovesOnDialog(parent) {
     connect(SnimiCsv, &QPushButton::clicked, this, [this] { finish(Csv); });
     connect(Zatvori, &QPushButton::clicked, this, &QDialog::reject);
     moveOnEnter({Od, Do});
+    useFormKeys(this);
 }
 
 void TPeriodPovrata::prepare(const QString& firma, const QDate& today) {

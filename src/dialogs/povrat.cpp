@@ -2,6 +2,7 @@
 
 #include "dialogs/amountedit.h"
 #include "dialogs/combos.h"
+#include "dialogs/formkeys.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -48,6 +49,7 @@ TPovrat::TPovrat(QWidget* parent) : EnterMovesOnDialog(parent) {
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     moveOnEnter({Datum, Razlog, Troskovi, Napomena});
+    useFormKeys(this);
 }
 
 void TPovrat::prepare(int cheques, int brSpec, const QDate& today) {

@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/savefiledialog.h"
 #include "app/ucitavanje.h"
+#include "dialogs/amountedit.h"
 #include "dialogs/dateedit.h"
 #include "platform/platform.h"
 #include "platform/shell.h"
@@ -25,6 +26,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 TEST(WaitWindow, StepsAsideForEveryQuestionAndComesBack) {
@@ -277,6 +279,163 @@ TEST(DateField, TypedFreelyAndNeverTurnedIntoAnotherDate) {
     QTest::keyClicks(field, "06");
     EXPECT_EQ(text->text(), "06");
     EXPECT_TRUE(field->calendarPopup());
+}
+
+namespace {
+
+// A form of three controls in tab order: a text field, the field under test, a text field.
+struct Row {
+    QWidget window;
+    QLineEdit* before = new QLineEdit(&window);
+    QWidget* field;
+    QLineEdit* after;
+    explicit Row(QWidget* f) : field(f) {
+        field->setParent(&window);
+        field->move(0, 40);
+        after = new QLineEdit(&window);
+        after->move(0, 80);
+        QWidget::setTabOrder(before, field);
+        QWidget::setTabOrder(field, after);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+    QLineEdit* text() const { return field->findChild<QLineEdit*>(); }
+    void click(int x) { QTest::mouseClick(text(), Qt::LeftButton, {}, QPoint(x, text()->height() / 2)); }
+};
+
+} // namespace
+
+TEST(DateField, TabAndShiftTabLeaveTheField) {
+    // Not a step through day, month and year: the due date is never typed into the field before.
+    for (const Qt::FocusReason arrivedBy :
+         {Qt::TabFocusReason, Qt::BacktabFocusReason, Qt::MouseFocusReason}) {
+        SCOPED_TRACE(arrivedBy);
+        auto* date = new dialogs::DateEdit;
+        Row row(date);
+        date->setDate(QDate(2026, 2, 14));
+        date->setFocus(arrivedBy);
+        QTest::keyClick(date, Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), row.before);
+        date->setFocus(arrivedBy);
+        QTest::keyClick(date, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), row.before);
+        date->setFocus(arrivedBy);
+        QTest::keyClick(date, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), row.after);
+        EXPECT_EQ(date->date(), QDate(2026, 2, 14));
+    }
+    // The arrow keys still work inside it: Up steps the day the field starts on.
+    auto* date = new dialogs::DateEdit;
+    Row row(date);
+    date->setDate(QDate(2026, 2, 14));
+    date->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(date, Qt::Key_Home);
+    QTest::keyClick(date, Qt::Key_Up);
+    EXPECT_EQ(date->date(), QDate(2026, 2, 15));
+}
+
+TEST(DateField, AClickedFieldTakesTheTypedDate) {
+    // A click into the field, whether it has the focus or not, leaves the whole text selected:
+    // the date typed next replaces it instead of being refused without a word.
+    auto* date = new dialogs::DateEdit;
+    Row row(date);
+    date->setDate(QDate(2026, 2, 14));
+    for (const int x : {5, 30, 60}) {
+        SCOPED_TRACE(x);
+        row.before->setFocus();
+        row.click(x); // the click that gives the focus
+        row.click(x); // and one into the field that has it
+        EXPECT_TRUE(date->hasFocus());
+        EXPECT_EQ(row.text()->selectedText(), row.text()->text());
+        QTest::keyClicks(date, "15032027");
+        QTest::keyClick(date, Qt::Key_Return);
+        EXPECT_EQ(date->date(), QDate(2027, 3, 15));
+        EXPECT_EQ(date->refusal(), "");
+        date->setDate(QDate(2026, 2, 14));
+    }
+    // A drag keeps what it selected: two digits of the year retyped.
+    row.click(5);
+    const int y0 = row.text()->height() / 2;
+    QTest::mousePress(row.text(), Qt::LeftButton, {}, QPoint(1, y0));
+    row.text()->setSelection(8, 2); // what a drag over "26" selects
+    QTest::mouseRelease(row.text(), Qt::LeftButton, {}, QPoint(40, y0));
+    EXPECT_EQ(row.text()->selectedText(), "26");
+}
+
+TEST(DateField, AKeyThatMakesNoDateIsRefusedVisibly) {
+    // What is typed is read as a date as it comes, or refused with the field's tooltip: never
+    // dropped without a word.
+    auto* date = new dialogs::DateEdit;
+    Row row(date);
+    date->setDate(QDate(2026, 2, 14));
+    date->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(date, Qt::Key_End);
+    QTest::keyClick(date, Qt::Key_5); // "14.02.2026.5"
+    EXPECT_EQ(row.text()->text(), "14.02.2026.");
+    EXPECT_EQ(date->refusal(),
+              "„14.02.2026.5“ ne može biti datum; datum se kuca kao 30.01.2026. ili 30012026");
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), date->refusal());
+    QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(date, "1.3.27");
+    EXPECT_EQ(date->refusal(), "");
+    QTest::keyClick(date, Qt::Key_Return);
+    EXPECT_EQ(date->date(), QDate(2027, 3, 1));
+    QToolTip::hideText();
+}
+
+TEST(AmountField, TheFocusSelectsTheAmountSoTypingReplacesIt) {
+    // By Tab, by the program (a refused OK) and by a click; a second click places the cursor.
+    struct Case {
+        const char* how;
+        std::function<void(Row&)> focus;
+    };
+    const Case cases[] = {
+        {"Tab", [](Row& r) { r.field->setFocus(Qt::TabFocusReason); }},
+        {"Shift+Tab", [](Row& r) { r.field->setFocus(Qt::BacktabFocusReason); }},
+        {"program", [](Row& r) { r.field->setFocus(Qt::OtherFocusReason); }},
+        {"click", [](Row& r) { r.click(5); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        auto* amount = new dialogs::AmountEdit;
+        amount->setRange(-1e9, 1e9);
+        Row row(amount);
+        amount->setValue(8505.85);
+        c.focus(row);
+        ASSERT_TRUE(amount->hasFocus());
+        EXPECT_EQ(row.text()->selectedText(), row.text()->text());
+        QTest::keyClicks(amount, "850");
+        QTest::keyClick(amount, Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(amount->value(), 850);
+    }
+    auto* amount = new dialogs::AmountEdit;
+    amount->setRange(-1e9, 1e9);
+    Row row(amount);
+    amount->setValue(850);
+    row.click(5);
+    row.click(row.text()->width() - 3); // after the last digit
+    EXPECT_EQ(row.text()->selectedText(), "");
+    QTest::keyClick(amount, Qt::Key_Backspace);
+    QTest::keyClick(amount, Qt::Key_Backspace);
+    QTest::keyClicks(amount, "50");
+    QTest::keyClick(amount, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(amount->value(), 850.50);
+}
+
+TEST(MessageBoxes, EnterPressesTheFocusedButton) {
+    for (const QMessageBox::StandardButton focused : {QMessageBox::Yes, QMessageBox::No}) {
+        SCOPED_TRACE(focused);
+        auto box = app::makeMessageBox(QMessageBox::Warning, "Provera", "Obrisati?",
+                                       QMessageBox::Yes | QMessageBox::No, nullptr);
+        box->setDefaultButton(QMessageBox::No);
+        box->show();
+        QApplication::setActiveWindow(box.get());
+        box->button(focused)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(box->button(focused), Qt::Key_Return);
+        EXPECT_EQ(box->clickedButton(), box->button(focused));
+        EXPECT_FALSE(box->isVisible());
+    }
 }
 
 TEST(MessageBoxes, WideEnoughForTheirCaption) {
