@@ -188,9 +188,11 @@ TPrintPreview::TPrintPreview(const PreparedReport& report, QWidget* parent)
     SacuvajPDF = new QPushButton(QStringLiteral("Sačuvaj PDF…"), bar);
     SacuvajPDF->setObjectName(QStringLiteral("SacuvajPDF"));
     SacuvajPDF->setToolTip(QStringLiteral("Izabrane strane u PDF fajl"));
+    SacuvajPDF->setAutoDefault(false); // Enter in the fields prints, as it always did
     row->addWidget(SacuvajPDF);
     bip = new QPushButton(QStringLiteral("Štampaj"), bar);
     bip->setObjectName(QStringLiteral("bip"));
+    bip->setDefault(true);
     row->addWidget(bip);
 
     // The pages as they are printed, at the screen's resolution and the zoom.

@@ -17,6 +17,7 @@
 #include <QSpinBox>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
 #include "support/hosttools.h"
 #include <gtest/gtest.h>
 
@@ -266,6 +267,18 @@ TEST(Preview, SavesThePagesChosenAsAPdfWhateverThePrinters) {
     EXPECT_EQ(text.count(QStringLiteral("Strana 3 od 3")), 1);
     EXPECT_FALSE(text.contains(QStringLiteral("strana 1")));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"izvestaj.pdf"}));
+
+    // Enter in the pages' field still prints.
+    ui.dialogs.push_back([](QDialog& d) {
+        auto& p = static_cast<reports::TPrintPreview&>(d);
+        p.show();
+        p.PageNumber->setFocus();
+        QTest::keyClick(p.PageNumber, Qt::Key_Return);
+        return p.result();
+    });
+    EXPECT_TRUE(reports::previewAndPrint(ui, nullptr, r, printer, QString(), 1, dir.path()));
+    EXPECT_EQ(printer.jobs.size(), 1u);
+    printer.jobs.clear();
 
     // The save dialog cancelled: nothing written, nothing printed.
     ui.files.push_back(std::nullopt);
