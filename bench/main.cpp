@@ -10,6 +10,7 @@
 #include "exportbench.h"
 #include "generator.h"
 #include "importbench.h"
+#include "listbench.h"
 #include "overviewbench.h"
 #include "reportbench.h"
 #include "specbench.h"
@@ -165,7 +166,7 @@ int run(int argc, char** argv) {
                 qPrintable(QStringLiteral("job (medians of %1 runs, entering %2)").arg(runs).arg(entryRuns)),
                 "program", "compared", "with", "ratio", "budget");
 
-    // KVARTON_BENCH_ONLY=reports, =import or =exports runs that job alone (for working on it).
+    // KVARTON_BENCH_ONLY=reports, =import, =exports or =lists runs that job alone (for working on it).
     if (const QByteArray only = qgetenv("KVARTON_BENCH_ONLY"); !only.isEmpty()) {
         if (only == "reports")
             benchReports(w, ui, bare, 5);
@@ -173,6 +174,8 @@ int run(int argc, char** argv) {
             benchImport(w.db(), bare, runs);
         else if (only == "exports")
             benchExports(w, ui, bare, runs);
+        else if (only == "lists")
+            benchLists(w, runs);
         return 0;
     }
 
@@ -423,6 +426,9 @@ int run(int argc, char** argv) {
         info(QStringLiteral("  BackupDatabase before each delete"), median(backupT),
              "the copy every deletion starts with; no budget");
     }
+
+    // Sorting the whole list by a header, and copying it.
+    benchLists(w, runs);
 
     // 4. The specification page.
     benchSpecifications(w, ui, bare, runs);

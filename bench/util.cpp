@@ -179,6 +179,14 @@ void limit(const QString& job, double app, double limitMs) {
     std::printf("%-60s %9.2f ms   %-27s < %.0f ms  %s\n", qPrintable(job), app, "", limitMs, ok ? "ok" : "OVER");
 }
 
+void within(const QString& job, double app, double base, double limitMs, const char* baseName) {
+    const bool ok = app < limitMs;
+    ++figures;
+    over += !ok;
+    std::printf("%-60s %9.2f ms %9.2f ms %-6s %6.2fx  < %.0f ms  %s\n", qPrintable(job), app, base, baseName,
+                app / base, limitMs, ok ? "ok" : "OVER");
+}
+
 void info(const QString& job, double app, const char* note) {
     std::printf("%-60s %9.2f ms   (%s)\n", qPrintable(job), app, note);
 }

@@ -96,5 +96,7 @@ void row(const QString& job, double app, double base, double budget, const char*
 void info(const QString& job, double app, const char* note);
 // A timed job against a fixed limit in milliseconds.
 void limit(const QString& job, double app, double limitMs);
+// A timed job against a fixed limit, with the comparison beside it for reading.
+void within(const QString& job, double app, double base, double limitMs, const char* baseName);
 
 } // namespace bench

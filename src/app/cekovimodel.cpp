@@ -1,11 +1,14 @@
 #include "app/cekovimodel.h"
 
 #include "specs/povrati.h"
+#include "store/collation.h"
 #include "store/format.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <algorithm>
+#include <type_traits>
+#include <utility>
 
 namespace app {
 
@@ -26,7 +29,7 @@ std::vector<ChequeListModel::Column> ChequeListModel::chequePageColumns() {
 }
 
 ChequeListModel::ChequeListModel(std::vector<Column> columns, QObject* parent)
-    : QAbstractTableModel(parent), columns_(std::move(columns)) {}
+    : ListModel(parent), columns_(std::move(columns)) {}
 
 int ChequeListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
@@ -71,7 +74,7 @@ QString ChequeListModel::cellText(int row, int column) const {
     const Row& r = at(row);
     switch (columns_[static_cast<size_t>(column)].field) {
     case Field::Broj:
-        return QString::number(r.number) + QLatin1Char('.');
+        return QString::number(row + 1) + QLatin1Char('.');
     case Field::SerBr:
         return poolText(r.texts, r.serBrSize);
     case Field::BrRn:
@@ -167,6 +170,7 @@ void ChequeListModel::fill(const std::function<void(const RowSink&)>& source) {
     beginResetModel();
     Reset reset{this};
     releaseAll();
+    ownOrder();
     locale_ = QLocale();
     source(
         [this](const reg::TCekovi& c) { rows_.push_back(makeRow(c, static_cast<int>(rows_.size()) + 1)); });
@@ -182,6 +186,7 @@ void ChequeListModel::setRows(const std::vector<reg::TCekovi>& rows) {
 void ChequeListModel::clear() {
     beginResetModel();
     releaseAll();
+    ownOrder();
     endResetModel();
 }
 
@@ -279,6 +284,79 @@ double ChequeListModel::total() const {
     for (const Row& r : rows_)
         sum += r.iznos;
     return sum;
+}
+
+std::vector<int> ChequeListModel::sortedRows(int column, Qt::SortOrder order) const {
+    // One key per row, made once; the rows are then ordered by comparing keys alone.
+    const auto by = [this, order](const auto& keyOf) {
+        using Key = std::decay_t<decltype(keyOf(std::declval<const Row&>()))>;
+        std::vector<Key> keys;
+        keys.reserve(rows_.size());
+        for (const Row& r : rows_)
+            keys.push_back(keyOf(r));
+        return rowsByKey(keys, order);
+    };
+    // Firms and unit marks are few: each distinct name gets its place among them once.
+    const auto nameRanks = [this] {
+        std::vector<QByteArray> keys;
+        keys.reserve(names_.size());
+        for (const QString& name : names_)
+            keys.push_back(store::serbianSortKey(name));
+        const std::vector<int> sorted = rowsByKey(keys, Qt::AscendingOrder);
+        std::vector<int> rank(names_.size());
+        for (size_t i = 0; i < sorted.size(); ++i)
+            rank[static_cast<size_t>(sorted[i])] = static_cast<int>(i);
+        return rank;
+    };
+    switch (columns_[static_cast<size_t>(column)].field) {
+    case Field::Broj:
+        return by([](const Row& r) { return r.number; });
+    case Field::SerBr:
+        return by([this](const Row& r) {
+            return store::serbianSortKey(QStringView(chars_.data() + r.texts, static_cast<qsizetype>(r.serBrSize)));
+        });
+    case Field::BrRn:
+        return by([this](const Row& r) {
+            return store::serbianSortKey(
+                QStringView(chars_.data() + r.texts + r.serBrSize, static_cast<qsizetype>(r.brRnSize)));
+        });
+    case Field::Firma: {
+        const std::vector<int> rank = nameRanks();
+        return by([&rank](const Row& r) { return rank[static_cast<size_t>(r.firma)]; });
+    }
+    case Field::Oznaka: {
+        const std::vector<int> rank = nameRanks();
+        return by([&rank](const Row& r) { return rank[static_cast<size_t>(r.oznaka)]; });
+    }
+    case Field::DPrijema:
+        return by([](const Row& r) { return r.d_prijema; });
+    case Field::DDospeca:
+        return by([](const Row& r) { return r.d_dospeca; });
+    case Field::Iznos:
+        return by([](const Row& r) { return r.iznos; });
+    case Field::Realizovano:
+        return by([](const Row& r) { return r.realizovano; });
+    case Field::Vracen: {
+        // A handful of distinct texts: each made and keyed once.
+        QHash<int, QByteArray> texts;
+        return by([&texts](const Row& r) {
+            const int state = (r.vracen << 9) | (r.povrata << 1) | (r.realizovano ? 1 : 0);
+            auto it = texts.constFind(state);
+            if (it == texts.cend())
+                it = texts.insert(state, store::serbianSortKey(specs::vracenText(r.vracen, r.povrata, r.realizovano)));
+            return *it;
+        });
+    }
+    }
+    return rowsByKey(std::vector<int>(rows_.size(), 0), order);
+}
+
+void ChequeListModel::permuteRows(const std::vector<int>& order) {
+    std::vector<Row> rows;
+    rows.reserve(rows_.size());
+    for (int i : order)
+        rows.push_back(rows_[static_cast<size_t>(i)]);
+    rows_.swap(rows);
 }
 
 void ChequeListModel::applyWidths(QHeaderView* header) const {

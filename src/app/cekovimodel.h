@@ -1,5 +1,6 @@
 #pragma once
-#include <QAbstractTableModel>
+#include "app/listview.h"
+
 #include <QHash>
 #include <QLocale>
 #include <functional>
@@ -14,13 +15,15 @@ namespace app {
 
 // A list of cheques that owns its rows: the cheque list of the cheque page and, with its own
 // columns, the cheque list of a specification. Each row keeps the running number it got when
-// it was added ("1.", "2.", …). Texts are formatted when a cell is painted.
+// it was added (number(); a click on "Br." sorts by it), while the "Br." column shows "1.",
+// "2.", … in the order shown. Texts are formatted when a cell is painted. A click on a header
+// sorts the rows themselves (ListModel).
 //
 // A list can hold a whole register, so a row is kept small and owns no memory of its own: the
 // numbers of its TCekovi, its running number, and its texts as references into storage the
 // list shares between rows (each distinct firm name and unit mark once; the serial and
 // account numbers of all rows in one character pool). cheque() builds the TCekovi of a row.
-class ChequeListModel : public QAbstractTableModel {
+class ChequeListModel : public ListModel {
     Q_OBJECT
 public:
     enum class Field { Broj, SerBr, BrRn, Firma, Oznaka, DPrijema, DDospeca, Iznos, Realizovano, Vracen };
@@ -77,7 +80,11 @@ public:
     void applyWidths(QHeaderView* header) const;
 
     // The formatted text of a cell (what the list shows).
-    QString cellText(int row, int column) const;
+    QString cellText(int row, int column) const override;
+
+protected:
+    std::vector<int> sortedRows(int column, Qt::SortOrder order) const override;
+    void permuteRows(const std::vector<int>& order) override;
 
 private:
     struct Row {

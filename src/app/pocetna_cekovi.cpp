@@ -140,6 +140,7 @@ void TPocetna::buildCekoviPage() {
     setHint(ListaCekovi,
             QStringLiteral(" Evidencija čekova građana (INS-Novi unos, ENTER-Korekcija, DEL-Brisanje)"));
     ListaCekovi->installEventFilter(this);
+    addListTools(ListaCekovi); // sorting by a header, Ctrl+C, remembered widths
 
     auto button = [&](QPushButton*& b, const char* name, const QString& text, const QString& hint) {
         b = new QPushButton(text, p);

@@ -52,6 +52,7 @@ QTreeWidget* masterList(QWidget* parent, const char* name, const std::vector<std
     for (int i = 0; i < static_cast<int>(columns.size()); ++i)
         l->setColumnWidth(i, columns[i].second);
     setHint(l, hint);
+    addListTools(l, 0); // sorting by a header, "Br." in the order shown, Ctrl+C, remembered widths
     return l;
 }
 
@@ -63,7 +64,8 @@ QPushButton* listButton(QWidget* parent, const char* name, const QString& captio
     return b;
 }
 
-// A row of a master list: the running number, the shown columns, the record id carried.
+// A row of a master list: its number in the list ("Br.", renumbered as the rows are sorted or
+// removed), the shown columns, the record id carried.
 QTreeWidgetItem* masterRow(int number, const QStringList& columns, int id) {
     auto* item = new QTreeWidgetItem(QStringList{QString::number(number) + QLatin1Char('.')} + columns);
     item->setData(0, Qt::UserRole, id);

@@ -1,6 +1,7 @@
 // The "Opcije" page: the options, the printers and papers, backup, restore, integrity.
 #include "app/application.h"
 #include "app/decimaledit.h"
+#include "app/listview.h"
 #include "app/pocetna.h"
 #include "app/printers.h"
 #include "app/ui.h"
@@ -196,6 +197,7 @@ void TPocetna::applyOptions(const platform::Options& o) {
 
     MaxBkpBaza->setValue(o.MaxBkpBaza);
     DaniUpozorenja->setValue(o.DaniUpozorenja < 1 ? 7 : o.DaniUpozorenja);
+    setRememberedWidths(o.Kolone); // the lists' columns as the person left them
 }
 
 platform::Options TPocetna::currentOptions() const {
@@ -227,6 +229,7 @@ platform::Options TPocetna::currentOptions() const {
     o.LevaMarigina = LevaMarigina->exactValue();
     o.MaxBkpBaza = MaxBkpBaza->value();
     o.DaniUpozorenja = DaniUpozorenja->value();
+    o.Kolone = rememberedWidths();
     return o;
 }
 

@@ -84,6 +84,9 @@ void TPocetna::buildPregledPage() {
     DashLista->header()->setStretchLastSection(false);
     DashLista->setFixedWidth(335 + 150 + 2 * DashLista->frameWidth());
     DashLista->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Ctrl+C and remembered widths; not sorted: its rows are a fixed set of figures under a
+    // heading, counts and amounts side by side in one column.
+    addListTools(DashLista, -1, false);
 
     DashChart = new DueChart(p);
     auto* middle = new QHBoxLayout;

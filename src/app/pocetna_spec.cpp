@@ -156,6 +156,7 @@ void TPocetna::buildSpecPage() {
     for (QTableView* v : {ListaSpecifikacija, ListaSpecifikacijaCekovi}) {
         v->installEventFilter(this);
         v->viewport()->installEventFilter(this);
+        addListTools(v); // sorting by a header, Ctrl+C, remembered widths
     }
 
     auto button = [&](QPushButton*& b, const char* name, const QString& text, const QString& hint) {

@@ -1,9 +1,12 @@
 #include "app/specmodel.h"
 
+#include "store/collation.h"
 #include "store/format.h"
 
 #include <QHeaderView>
 #include <algorithm>
+#include <type_traits>
+#include <utility>
 
 namespace app {
 
@@ -27,7 +30,7 @@ constexpr int kColumnCount = static_cast<int>(std::size(kColumns));
 
 } // namespace
 
-SpecListModel::SpecListModel(QObject* parent) : QAbstractTableModel(parent) {}
+SpecListModel::SpecListModel(QObject* parent) : ListModel(parent) {}
 
 int SpecListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
@@ -39,7 +42,7 @@ QString SpecListModel::cellText(int row, int column) const {
     const Row& r = rows_[static_cast<size_t>(row)];
     switch (column) {
     case 0:
-        return QString::number(r.number) + QLatin1Char('.');
+        return QString::number(row + 1) + QLatin1Char('.');
     case 1:
         return store::formatDate(r.row.datum);
     case 2:
@@ -80,6 +83,7 @@ QVariant SpecListModel::headerData(int section, Qt::Orientation orientation, int
 void SpecListModel::setRows(std::vector<specs::SpecRow> rows) {
     beginResetModel();
     locale_ = QLocale();
+    ownOrder();
     rows_.clear();
     rows_.reserve(rows.size());
     int n = 0;
@@ -127,6 +131,41 @@ double SpecListModel::total() const {
     for (const Row& r : rows_)
         sum += r.row.spec.vrednost;
     return sum;
+}
+
+std::vector<int> SpecListModel::sortedRows(int column, Qt::SortOrder order) const {
+    const auto by = [this, order](const auto& keyOf) {
+        using Key = std::decay_t<decltype(keyOf(std::declval<const Row&>()))>;
+        std::vector<Key> keys;
+        keys.reserve(rows_.size());
+        for (const Row& r : rows_)
+            keys.push_back(keyOf(r));
+        return rowsByKey(keys, order);
+    };
+    switch (column) {
+    case 0:
+        return by([](const Row& r) { return r.number; });
+    case 1:
+        return by([](const Row& r) { return r.row.datum; });
+    case 2:
+        return by([](const Row& r) { return r.row.br; });
+    case 3:
+        return by([](const Row& r) { return store::serbianSortKey(r.row.firma); });
+    case 4:
+        return by([](const Row& r) { return store::serbianSortKey(r.row.trasat); });
+    case 5:
+        return by([](const Row& r) { return store::serbianSortKey(r.row.pmBanka); });
+    default:
+        return by([](const Row& r) { return r.row.spec.vrednost; });
+    }
+}
+
+void SpecListModel::permuteRows(const std::vector<int>& order) {
+    std::vector<Row> rows;
+    rows.reserve(rows_.size());
+    for (int i : order)
+        rows.push_back(std::move(rows_[static_cast<size_t>(i)]));
+    rows_.swap(rows);
 }
 
 void SpecListModel::applyWidths(QHeaderView* header) {

@@ -1,5 +1,6 @@
 #pragma once
-#include <QAbstractTableModel>
+#include "app/listview.h"
+
 #include <QLocale>
 #include <vector>
 
@@ -10,8 +11,10 @@ class QHeaderView;
 namespace app {
 
 // The specification list: it owns its rows (a TSpec with the texts shown beside it). Each
-// row keeps the record number it got when the list was loaded ("1.", "2.", …).
-class SpecListModel : public QAbstractTableModel {
+// row keeps the record number it got when the list was loaded (a click on "Br." sorts by it);
+// the "Br." column shows "1.", "2.", … in the order shown. A click on a header sorts the rows
+// themselves (ListModel).
+class SpecListModel : public ListModel {
     Q_OBJECT
 public:
     explicit SpecListModel(QObject* parent = nullptr);
@@ -31,9 +34,13 @@ public:
     const specs::TSpec& spec(int row) const { return rows_[static_cast<size_t>(row)].row.spec; }
     int br(int row) const { return rows_[static_cast<size_t>(row)].row.br; }
     double total() const;
-    QString cellText(int row, int column) const;
+    QString cellText(int row, int column) const override;
     // Column widths of the view.
     static void applyWidths(QHeaderView* header);
+
+protected:
+    std::vector<int> sortedRows(int column, Qt::SortOrder order) const override;
+    void permuteRows(const std::vector<int>& order) override;
 
 private:
     struct Row {

@@ -1,5 +1,6 @@
 #include "dialogs/istorija.h"
 
+#include "app/listview.h"
 #include "dialogs/formkeys.h"
 #include "store/dates.h"
 
@@ -29,6 +30,7 @@ TIstorija::TIstorija(QWidget* parent) : QDialog(parent) {
     for (int width : {75, 120, 320, 80})
         Dogadjaji->setColumnWidth(column++, width);
     Dogadjaji->headerItem()->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+    app::addListTools(Dogadjaji); // sorting by a header, Ctrl+C, remembered widths
     Zatvori = new QPushButton(QStringLiteral("Zatvori"), this);
     Zatvori->setObjectName(QStringLiteral("Zatvori"));
     Zatvori->setDefault(true);

@@ -2,6 +2,7 @@
 #include "store/errors.h"
 
 #include "app/application.h"
+#include "app/listview.h"
 #include "app/ucitavanje.h"
 #include "app/ui.h"
 #include "store/database.h"
@@ -20,6 +21,7 @@
 #include <QTableView>
 #include <algorithm>
 #include <exception>
+#include <numeric>
 #include <optional>
 #include <thread>
 
@@ -48,10 +50,11 @@ const QColor kGreskaTekst(160, 0, 0);
 } // namespace
 
 // The grid's rows: the texts are made when a cell is painted, so ten thousand rows cost nothing
-// until they are scrolled to.
-class UvozModel : public QAbstractTableModel {
+// until they are scrolled to. A click on a header orders what is shown; the rows themselves stay
+// in the workbook's order, the order they are written in.
+class UvozModel : public app::ListModel {
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    using app::ListModel::ListModel;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override {
         return parent.isValid() ? 0 : static_cast<int>(rows_.size());
@@ -62,26 +65,10 @@ public:
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || index.row() >= rowCount() || index.column() >= kColumnCount)
             return {};
-        const TUvozRed& r = rows_[static_cast<size_t>(index.row())];
+        const TUvozRed& r = shown(index.row());
         switch (role) {
         case Qt::DisplayRole:
-            switch (index.column()) {
-            case 0:
-                return r.Firma;
-            case 1:
-                return r.Jedinica;
-            case 2:
-                return r.Banka;
-            case 3:
-                return r.SerijskiBroj;
-            case 4:
-                return r.DatumDospeca.isValid() ? store::formatDate(r.DatumDospeca) : QString();
-            case kIznosColumn:
-                return store::formatAmount(r.Iznos, locale_);
-            case kStatusColumn:
-                return r.Greska;
-            }
-            return {};
+            return cellText(index.row(), index.column());
         case Qt::ToolTipRole: // the problem, also where the "Status" column is scrolled away
             if (!r.Greska.isEmpty())
                 return r.Greska;
@@ -114,15 +101,59 @@ public:
         return QString::fromUtf8(kColumns[section].caption);
     }
 
+    QString cellText(int row, int column) const override {
+        const TUvozRed& r = shown(row);
+        switch (column) {
+        case 0:
+            return r.Firma;
+        case 1:
+            return r.Jedinica;
+        case 2:
+            return r.Banka;
+        case 3:
+            return r.SerijskiBroj;
+        case 4:
+            return r.DatumDospeca.isValid() ? store::formatDate(r.DatumDospeca) : QString();
+        case kIznosColumn:
+            return store::formatAmount(r.Iznos, locale_);
+        case kStatusColumn:
+            return r.Greska;
+        }
+        return QString();
+    }
+
     void setRows(TUvozRedovi rows) {
         beginResetModel();
+        ownOrder();
         rows_ = std::move(rows);
+        order_.resize(rows_.size());
+        std::iota(order_.begin(), order_.end(), 0);
         endResetModel();
     }
+    // In the workbook's order.
     const TUvozRedovi& rows() const { return rows_; }
 
+protected:
+    std::vector<int> sortedRows(int column, Qt::SortOrder order) const override {
+        std::vector<QString> texts;
+        texts.reserve(order_.size());
+        for (int row = 0; row < rowCount(); ++row)
+            texts.push_back(cellText(row, column));
+        return app::shownTextsOrder(texts, order);
+    }
+    void permuteRows(const std::vector<int>& order) override {
+        std::vector<int> shownOrder;
+        shownOrder.reserve(order.size());
+        for (int i : order)
+            shownOrder.push_back(order_[static_cast<size_t>(i)]);
+        order_.swap(shownOrder);
+    }
+
 private:
+    const TUvozRed& shown(int row) const { return rows_[static_cast<size_t>(order_[static_cast<size_t>(row)])]; }
+
     TUvozRedovi rows_;
+    std::vector<int> order_; // the row of rows_ shown at each place
     QLocale locale_;
 };
 
@@ -150,7 +181,7 @@ TUvozForm::TUvozForm(store::Database& db, app::Ui& ui, QWidget* owner) : QDialog
     model_ = new UvozModel(Pregled);
     Pregled->setModel(model_);
     Pregled->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Pregled->setSelectionMode(QAbstractItemView::SingleSelection);
+    Pregled->setSelectionMode(QAbstractItemView::ExtendedSelection); // rows to copy (Ctrl+C)
     Pregled->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Pregled->setWordWrap(false);
     Pregled->setTabKeyNavigation(false); // Tab goes on to the buttons
@@ -158,11 +189,11 @@ TUvozForm::TUvozForm(store::Database& db, app::Ui& ui, QWidget* owner) : QDialog
     Pregled->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     Pregled->verticalHeader()->setDefaultSectionSize(22);
     QHeaderView* header = Pregled->horizontalHeader();
-    header->setSectionsClickable(false);
     header->setHighlightSections(false);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (int i = 0; i < kColumnCount; ++i)
         header->resizeSection(i, kColumns[i].width);
+    app::addListTools(Pregled); // sorting by a header, Ctrl+C, remembered widths
     Pregled->setGeometry(kGrid);
 
     auto button = [this](const QString& text, const char* name, int x, int width) {

@@ -1,6 +1,7 @@
 #include "overview/kalendar_ui.h"
 
 #include "app/application.h"
+#include "app/listview.h"
 #include "dialogs/combos.h"
 #include "store/dates.h"
 #include "store/format.h"
@@ -83,10 +84,11 @@ QLabel* label(QWidget* parent, const QString& text, int x, int y, bool bold = fa
 
 } // namespace
 
-// The grid's rows: the loaded cheques and the texts of their five cells.
-class KalendarModel : public QAbstractTableModel {
+// The grid's rows: the loaded cheques and the texts of their five cells. A click on a header
+// sorts them (ListModel).
+class KalendarModel : public app::ListModel {
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    using app::ListModel::ListModel;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override {
         return parent.isValid() ? 0 : static_cast<int>(texts_.size());
@@ -98,7 +100,10 @@ public:
         if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount() ||
             index.column() >= kColumnCount)
             return {};
-        return texts_[static_cast<size_t>(index.row())][static_cast<size_t>(index.column())];
+        return cellText(index.row(), index.column());
+    }
+    QString cellText(int row, int column) const override {
+        return texts_[static_cast<size_t>(row)][static_cast<size_t>(column)];
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
@@ -109,6 +114,7 @@ public:
 
     void setRows(std::vector<KalendarCek> rows, const QDate& today) {
         beginResetModel();
+        ownOrder();
         const QLocale locale;
         texts_.clear();
         texts_.reserve(rows.size());
@@ -119,6 +125,27 @@ public:
         endResetModel();
     }
     const std::vector<KalendarCek>& rows() const { return rows_; }
+
+protected:
+    std::vector<int> sortedRows(int column, Qt::SortOrder order) const override {
+        std::vector<QString> texts;
+        texts.reserve(texts_.size());
+        for (const auto& row : texts_)
+            texts.push_back(row[static_cast<size_t>(column)]);
+        return app::shownTextsOrder(texts, order);
+    }
+    void permuteRows(const std::vector<int>& order) override {
+        std::vector<KalendarCek> rows;
+        std::vector<std::array<QString, kColumnCount>> texts;
+        rows.reserve(order.size());
+        texts.reserve(order.size());
+        for (int i : order) {
+            rows.push_back(std::move(rows_[static_cast<size_t>(i)]));
+            texts.push_back(std::move(texts_[static_cast<size_t>(i)]));
+        }
+        rows_.swap(rows);
+        texts_.swap(texts);
+    }
 
 private:
     std::vector<KalendarCek> rows_;
@@ -227,7 +254,6 @@ TKalendarForm::TKalendarForm(store::Database& db, QWidget* owner, std::function<
     Grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     Grid->verticalHeader()->setDefaultSectionSize(24);
     QHeaderView* header = Grid->horizontalHeader();
-    header->setSectionsClickable(false);
     header->setHighlightSections(false);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setFixedHeight(24);
@@ -239,6 +265,7 @@ TKalendarForm::TKalendarForm(store::Database& db, QWidget* owner, std::function<
             .arg(kKalendarHeaderBackground.name(), kKalendarHeaderText.name()));
     for (int i = 0; i < kColumnCount; ++i)
         header->resizeSection(i, kColumns[i].width);
+    app::addListTools(Grid); // sorting by a header, Ctrl+C, remembered widths
     Grid->setGeometry(305, 55, 630, 390);
 
     Rekapitulacija = new QFrame(this);

@@ -109,6 +109,23 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
     s->entries.push_back(Entry{key, value});
 }
 
+QStringList IniFile::keys(const QString& section) const {
+    QStringList out;
+    if (const Section* s = find(section))
+        for (const Entry& e : s->entries)
+            if (!e.key.isEmpty())
+                out << e.key;
+    return out;
+}
+
+void IniFile::removeSection(const QString& section) {
+    sections_.erase(std::remove_if(sections_.begin(), sections_.end(),
+                                   [&](const Section& s) {
+                                       return !s.name.isEmpty() && s.name.compare(section, Qt::CaseInsensitive) == 0;
+                                   }),
+                    sections_.end());
+}
+
 void IniFile::orderKeys(const QString& section, const QStringList& keys) {
     Section* s = find(section);
     if (!s)
@@ -138,6 +155,8 @@ void IniFile::orderSections(const QStringList& names) {
                      [&](const Section& a, const Section& b) { return rank(a) < rank(b); });
 }
 
+bool isColumnWidth(int width) { return width >= 1 && width <= 5000; }
+
 QString Options::defaultSvrhaPl() { return QStringLiteral("NAPLAT") + QChar(0x0410) + QStringLiteral(" ČEKOVA GRAĐANA"); }
 
 QString formatDecimal(double v, const QLocale& locale) {
@@ -160,6 +179,7 @@ namespace {
 
 const QString kProgram = QStringLiteral("Program");
 const QString kOpcije = QStringLiteral("Opcije");
+const QString kKolone = QStringLiteral("Kolone");
 
 void readInt(const IniFile& ini, const QString& sec, const char* key, int& into) {
     if (const auto v = ini.value(sec, QString::fromLatin1(key))) {
@@ -197,6 +217,21 @@ void readString(const IniFile& ini, const QString& sec, const char* key, QString
         into = *v;
 }
 
+// "ListaCekovi.3=220": the list's name, the column's number from 0, the width in pixels.
+void readColumnWidths(const IniFile& ini, ColumnWidths& into) {
+    constexpr int kMaxColumn = 999;
+    for (const QString& key : ini.keys(kKolone)) {
+        const qsizetype dot = key.lastIndexOf(QLatin1Char('.'));
+        if (dot <= 0)
+            continue;
+        bool columnOk = false, widthOk = false;
+        const int column = QStringView(key).mid(dot + 1).toInt(&columnOk);
+        const int width = ini.value(kKolone, key).value_or(QString()).trimmed().toInt(&widthOk);
+        if (columnOk && widthOk && column >= 0 && column <= kMaxColumn && isColumnWidth(width))
+            into[key.left(dot)][column] = width;
+    }
+}
+
 } // namespace
 
 Options readOptions(const IniFile& ini) {
@@ -229,6 +264,7 @@ Options readOptions(const IniFile& ini) {
     readInt(ini, kOpcije, "DaniUpozorenja", o.DaniUpozorenja);
     if (o.DaniUpozorenja < 1)
         o.DaniUpozorenja = 7;
+    readColumnWidths(ini, o.Kolone);
     return o;
 }
 
@@ -275,7 +311,14 @@ void writeOptions(IniFile& ini, const Options& o, const QLocale& locale) {
     // Keys the program does not know follow the known ones in their section.
     ini.orderKeys(kProgram, programKeys);
     ini.orderKeys(kOpcije, opcijeKeys);
-    ini.orderSections({kProgram, kOpcije});
+
+    // The section of the widths holds just the widths remembered now.
+    ini.removeSection(kKolone);
+    for (const auto& [list, columns] : o.Kolone)
+        for (const auto& [column, width] : columns)
+            if (!list.isEmpty() && column >= 0 && isColumnWidth(width))
+                ini.setValue(kKolone, list + QLatin1Char('.') + QString::number(column), QString::number(width));
+    ini.orderSections({kProgram, kOpcije, kKolone});
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -22,6 +23,10 @@ public:
 
     std::optional<QString> value(const QString& section, const QString& key) const;
     void setValue(const QString& section, const QString& key, const QString& value);
+    // The keys of a section in file order.
+    QStringList keys(const QString& section) const;
+    // Removes a section with every line in it.
+    void removeSection(const QString& section);
 
     // Puts the keys of section in the given order at its head; its other lines follow in the
     // order they had.
@@ -43,6 +48,11 @@ private:
     const Section* find(const QString& name) const;
     std::vector<Section> sections_;
 };
+
+// The column widths the person dragged: per list (its objectName), per column.
+using ColumnWidths = std::map<QString, std::map<int, int>>;
+// A width a column is given from the file: 1 to 5000 pixels.
+bool isColumnWidth(int width);
 
 // Every option and remembered selection of Opcije.ini, with the defaults of a first start.
 struct Options {
@@ -75,6 +85,9 @@ struct Options {
     int Papir = 0;
     int MaxBkpBaza = 20;
     int DaniUpozorenja = 7;
+    // [Kolone]: "<list>.<column>=<width>"; a key or width that cannot be read is left out, and
+    // its column keeps the program's width.
+    ColumnWidths Kolone;
 
     // "NAPLATА ČEKOVA GRAĐANA": its sixth letter is the Cyrillic А (U+0410).
     static QString defaultSvrhaPl();

@@ -4,6 +4,7 @@
 #include "exchange/exports.h"
 #include "specs/povrati.h"
 #include "store/database.h"
+#include "store/collation.h"
 #include "store/dates.h"
 #include "store/format.h"
 
@@ -40,24 +41,9 @@ std::string returnsPeriodSql(bool oneFirm) {
                       "where P.datum>=:od and P.datum<:posle\n";
     if (oneFirm)
         sql += "and C.id_firme=:firma\n";
-    sql += "group by naziv_banke,naziv_razloga\n"
-           "order by naziv_banke collate nocase,naziv_banke,naziv_razloga collate nocase,naziv_razloga";
+    // The lines are put in the alphabet's order by the program (store::serbianSortKey).
+    sql += "group by naziv_banke,naziv_razloga";
     return sql;
-}
-
-// The statement's order of names: "collate nocase" (A-Z folded to a-z), then the bytes.
-bool nameLess(const QString& a, const QString& b) {
-    const std::string x = a.toStdString(), y = b.toStdString();
-    const auto fold = [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u - 'A' + 'a') : u;
-    };
-    const auto less = [&](char l, char r) { return fold(l) < fold(r); };
-    if (std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(), less))
-        return true;
-    if (std::lexicographical_compare(y.begin(), y.end(), x.begin(), x.end(), less))
-        return false;
-    return x < y;
 }
 
 std::string utf8(const QString& s) {
@@ -111,39 +97,55 @@ ReturnsPeriod loadReturnsPeriod(store::Database& db, std::optional<int> idFirme,
             zaNaplatu += z;
         }
     };
+    struct Read {
+        ReturnsPeriodLine line;
+        long long iznos, troskovi, zaNaplatu; // paras
+        QByteArray bankKey, reasonKey;
+    };
+    std::vector<Read> read;
+    while (st.executeStep()) {
+        Read x;
+        x.line.banka = QString::fromStdString(st.getColumn("naziv_banke").getString());
+        x.line.razlog = QString::fromStdString(st.getColumn("naziv_razloga").getString());
+        x.line.broj = st.getColumn("broj").getInt64();
+        x.iznos = st.getColumn("iznos_para").getInt64();
+        x.troskovi = st.getColumn("troskovi_para").getInt64();
+        x.zaNaplatu = st.getColumn("za_naplatu_para").getInt64();
+        x.line.iznos = fromParas(x.iznos);
+        x.line.troskovi = fromParas(x.troskovi);
+        x.line.zaNaplatu = fromParas(x.zaNaplatu);
+        x.bankKey = store::serbianSortKey(x.line.banka);
+        x.reasonKey = store::serbianSortKey(x.line.razlog);
+        read.push_back(std::move(x));
+    }
+    // The banks, and the reasons of each bank, in the alphabet's order.
+    std::sort(read.begin(), read.end(), [](const Read& a, const Read& b) {
+        return a.bankKey != b.bankKey ? a.bankKey < b.bankKey : a.reasonKey < b.reasonKey;
+    });
+
     std::vector<Sum> bankSums, reasonSums;
     Sum total;
-    while (st.executeStep()) {
-        ReturnsPeriodLine line;
-        line.banka = QString::fromStdString(st.getColumn("naziv_banke").getString());
-        line.razlog = QString::fromStdString(st.getColumn("naziv_razloga").getString());
-        line.broj = st.getColumn("broj").getInt64();
-        const long long iznos = st.getColumn("iznos_para").getInt64();
-        const long long troskovi = st.getColumn("troskovi_para").getInt64();
-        const long long zaNaplatu = st.getColumn("za_naplatu_para").getInt64();
-        line.iznos = fromParas(iznos);
-        line.troskovi = fromParas(troskovi);
-        line.zaNaplatu = fromParas(zaNaplatu);
-
+    for (Read& x : read) {
+        ReturnsPeriodLine& line = x.line;
         // The lines come by bank: a new name starts the next bank.
         if (r.banks.empty() || r.banks.back().banka != line.banka) {
             r.banks.push_back({line.banka});
             bankSums.emplace_back();
         }
-        bankSums.back().add(line.broj, iznos, troskovi, zaNaplatu);
+        bankSums.back().add(line.broj, x.iznos, x.troskovi, x.zaNaplatu);
 
         const auto reason =
             std::find_if(r.reasons.begin(), r.reasons.end(),
-                         [&](const ReturnsPeriodReason& x) { return x.razlog == line.razlog; });
+                         [&](const ReturnsPeriodReason& y) { return y.razlog == line.razlog; });
         if (reason == r.reasons.end()) {
             r.reasons.push_back({line.razlog});
             reasonSums.emplace_back();
-            reasonSums.back().add(line.broj, iznos, troskovi, zaNaplatu);
+            reasonSums.back().add(line.broj, x.iznos, x.troskovi, x.zaNaplatu);
         } else {
-            reasonSums[static_cast<size_t>(reason - r.reasons.begin())].add(line.broj, iznos, troskovi,
-                                                                            zaNaplatu);
+            reasonSums[static_cast<size_t>(reason - r.reasons.begin())].add(line.broj, x.iznos, x.troskovi,
+                                                                            x.zaNaplatu);
         }
-        total.add(line.broj, iznos, troskovi, zaNaplatu);
+        total.add(line.broj, x.iznos, x.troskovi, x.zaNaplatu);
         r.lines.push_back(std::move(line));
     }
 
@@ -161,7 +163,7 @@ ReturnsPeriod loadReturnsPeriod(store::Database& db, std::optional<int> idFirme,
     }
     std::sort(r.reasons.begin(), r.reasons.end(),
               [](const ReturnsPeriodReason& a, const ReturnsPeriodReason& b) {
-                  return nameLess(a.razlog, b.razlog);
+                  return store::serbianLess(a.razlog, b.razlog);
               });
     r.total = {total.broj, fromParas(total.iznos), fromParas(total.troskovi), fromParas(total.zaNaplatu)};
     return r;

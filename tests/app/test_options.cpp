@@ -292,3 +292,32 @@ TEST(WindowGeometry, TheMainWindowOpensOnTheScreen) {
     const Options back = platform::readOptions(IniFile::load(f.app.dir().options()));
     EXPECT_EQ(QSize(back.Width, back.Height), size);
 }
+
+// [Kolone]: the widths the person dragged, per list and column. A key or width that cannot be
+// used is left out (its column keeps the program's width), and the section written back holds
+// just the widths remembered, after the program's own sections and before the others.
+TEST(Options, ColumnWidthsReadBackAndBrokenOnesAreLeftOut) {
+    const Options o = platform::readOptions(IniFile::parse(
+        "[Kolone]\r\nListaCekovi.3=250\r\nListaCekovi.5=abc\r\nListaCekovi.6=0\r\nListaCekovi.7=5001\r\n"
+        "ListaCekovi.8=5000\r\nListaCekovi.9=-40\r\nListaCekovi.x=100\r\nListaCekovi.-1=100\r\n.2=50\r\n"
+        "ListaCekovi=100\r\nListaBanke.1= 300 \r\nDash.Lista.1=1\r\nListaFirme.2=12.5\r\nListaFirme.3=\r\n"));
+    const platform::ColumnWidths expected = {
+        {"Dash.Lista", {{1, 1}}}, {"ListaBanke", {{1, 300}}}, {"ListaCekovi", {{3, 250}, {8, 5000}}}};
+    EXPECT_EQ(o.Kolone, expected);
+    EXPECT_TRUE(platform::readOptions(IniFile::parse("")).Kolone.empty());
+
+    IniFile ini = IniFile::parse("[Tuđe]\r\nx=1\r\n[Kolone]\r\nListaCekovi.5=abc\r\nStara.1=10\r\n[Program]\r\nWidth=900\r\n");
+    platform::writeOptions(ini, o);
+    const QByteArray bytes = ini.serialize();
+    EXPECT_TRUE(bytes.contains("\r\n[Kolone]\r\nDash.Lista.1=1\r\nListaBanke.1=300\r\nListaCekovi.3=250\r\n"
+                               "ListaCekovi.8=5000\r\n\r\n[Tuđe]\r\n"))
+        << bytes.toStdString();
+    EXPECT_FALSE(bytes.contains("abc"));
+    EXPECT_FALSE(bytes.contains("Stara"));
+    EXPECT_EQ(platform::readOptions(IniFile::parse(bytes)).Kolone, expected);
+
+    // Nothing remembered: no section.
+    IniFile none = IniFile::parse("[Kolone]\r\nListaCekovi.3=250\r\n");
+    platform::writeOptions(none, platform::readOptions(IniFile::parse("")));
+    EXPECT_FALSE(none.serialize().contains("Kolone"));
+}

@@ -469,7 +469,7 @@ TEST(ChequePage, DeleteThreeWithTheMiddleRealized) {
               QStringList({"Ček sa ser.brojem: \"S2\" je realizovan, brisanje nije dozvoljeno!!!"}));
     EXPECT_EQ(count(p.db, "cekovi"), 2);
     EXPECT_EQ(p.column(1), QStringList({"S2", "S4"}));
-    EXPECT_EQ(p.column(0), QStringList({"2.", "4."})); // the captions stay
+    EXPECT_EQ(p.column(0), QStringList({"1.", "2."})); // "Br." numbers the rows as shown
     const auto selected = p.w.ListaCekovi->selectionModel()->selectedRows();
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(selected.front().row(), 0); // the refused row stays selected
@@ -545,7 +545,7 @@ TEST(ChequePage, DeleteScatteredSelection) {
     for (int n = 1; n <= 90; ++n)
         if ((n - 1) % 3 != 0 || n % 10 == 5) {
             serials << QStringLiteral("C%1").arg(n, 2, 10, QLatin1Char('0'));
-            captions << QStringLiteral("%1.").arg(n);
+            captions << QStringLiteral("%1.").arg(captions.size() + 1); // "Br.": the rows as shown
         }
     EXPECT_EQ(p.column(1), serials);
     EXPECT_EQ(p.column(0), captions);

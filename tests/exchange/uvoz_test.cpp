@@ -578,3 +578,40 @@ TEST(UvozForm, TheMainWindowsButtonImportsAndReloadsItsLists) {
     EXPECT_EQ(w.cbFirma->count(), 4);
     EXPECT_EQ(f.ui.ofKind("error").size(), 0u);
 }
+
+// A click on a header sorts what the preview shows; the rows are imported in the workbook's
+// order all the same.
+TEST(UvozForm, ThePreviewSortsAndTheImportKeepsTheWorkbooksOrder) {
+    Register r;
+    ScriptedUi ui;
+    TUvozForm f(r.db, ui);
+    TUvozRedovi rows;
+    for (const auto& [serial, iznos] : {std::pair{"T-1", 100.0}, {"T-2", 5.0}, {"T-3", 20.0}}) {
+        TUvozRed red;
+        red.Firma = QStringLiteral("Beta");
+        red.SerijskiBroj = QString::fromLatin1(serial);
+        red.Iznos = iznos;
+        rows.push_back(red);
+    }
+    f.setRedovi(rows);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    QHeaderView* h = f.Pregled->horizontalHeader();
+    const QPoint iznos(h->sectionViewportPosition(5) + h->sectionSize(5) / 2, h->height() / 2);
+    const QAbstractItemModel* m = f.Pregled->model();
+    auto shown = [m](int c) {
+        QStringList out;
+        for (int row = 0; row < m->rowCount(); ++row)
+            out << m->index(row, c).data().toString();
+        return out;
+    };
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, Qt::NoModifier, iznos);
+    EXPECT_EQ(shown(5), QStringList({"5.00", "20.00", "100.00"}));
+    EXPECT_EQ(shown(3), QStringList({"T-2", "T-3", "T-1"}));
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, Qt::NoModifier, iznos);
+    EXPECT_EQ(shown(3), QStringList({"T-1", "T-3", "T-2"}));
+    QStringList imported;
+    for (const TUvozRed& red : f.Redovi())
+        imported << red.SerijskiBroj;
+    EXPECT_EQ(imported, QStringList({"T-1", "T-2", "T-3"}));
+}

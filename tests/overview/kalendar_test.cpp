@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -423,4 +425,40 @@ TEST(KalendarWindow, GridRowsAndGrowingWithTheWindow) {
     EXPECT_EQ(w.Uputstvo->pos(), QPoint(20, 670));
     EXPECT_EQ(w.Legenda[0]->y(), 635);
     EXPECT_EQ(w.Kalendar->geometry(), QRect(20, 55, 270, 235));
+}
+
+// A click on a header sorts the grid: amounts by value, the rest as the other lists sort.
+TEST(KalendarWindow, TheGridSortsByAClickOnAHeader) {
+    Window t;
+    auto& w = t.w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.SamoNerealizovani->setChecked(false);
+    w.cbPrikaz->setCurrentIndex(2);
+    const QAbstractItemModel* m = w.Grid->model();
+    ASSERT_GE(m->rowCount(), 3);
+    QHeaderView* h = w.Grid->horizontalHeader();
+    auto click = [h](int section) {
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(h->sectionViewportPosition(section) + h->sectionSize(section) / 2, h->height() / 2));
+    };
+    auto amounts = [m] {
+        std::vector<double> out;
+        for (int r = 0; r < m->rowCount(); ++r)
+            out.push_back(m->index(r, 3).data().toString().remove(QLatin1Char(',')).toDouble()); // "1,600.00"
+        return out;
+    };
+    click(3);
+    std::vector<double> ascending = amounts();
+    EXPECT_TRUE(std::is_sorted(ascending.begin(), ascending.end()));
+    click(3);
+    std::vector<double> descending = amounts();
+    EXPECT_TRUE(std::is_sorted(descending.rbegin(), descending.rend()));
+    EXPECT_NE(ascending, descending);
+    // The rows the window reads go with them.
+    for (int r = 0; r < m->rowCount(); ++r)
+        EXPECT_EQ(w.rows()[static_cast<size_t>(r)].serBr, m->index(r, 2).data().toString());
+    // Another period: the order of the query again.
+    w.cbPrikaz->setCurrentIndex(1);
+    EXPECT_EQ(h->sortIndicatorSection(), -1);
 }

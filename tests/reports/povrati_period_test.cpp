@@ -216,6 +216,39 @@ TEST(ReturnsPeriod, GroupsByBankAndReasonWithTotalsToThePara) {
     }
 }
 
+// Banks and reasons in the Serbian alphabet's order: Č after C and before D, Š after S, Ž last.
+TEST(ReturnsPeriod, BanksAndReasonsInTheAlphabetsOrder) {
+    TempApp app;
+    store::Database db(app.dir().database());
+    const int firm = seedFirm(db, "Prva");
+    const char* banks[] = {"Zaječarska banka", "Čačanska banka", "Cvetna banka", "Šabačka banka", "Dunav banka"};
+    const char* reasons[] = {"Račun ugašen", "Ček opozvan", "Nema pokrića", "Žiro račun blokiran"};
+    int serial = 1;
+    for (const char* bank : banks) {
+        const int b = seedBank(db, QString::fromUtf8(bank));
+        for (const char* reason : reasons) {
+            const int c = seedCheque(db, {.idFirme = firm, .idBanke = b, .serBr = QString::number(serial++)});
+            seedReturn(db, c, QDate(2024, 3, 10), reason, 0);
+        }
+    }
+    const reports::ReturnsPeriod p = reports::loadReturnsPeriod(db, std::nullopt, kOd, kDo);
+    const QStringList bankOrder = {"Cvetna banka", "Čačanska banka", "Dunav banka", "Šabačka banka", "Zaječarska banka"};
+    const QStringList reasonOrder = {"Ček opozvan", "Nema pokrića", "Račun ugašen", "Žiro račun blokiran"};
+    QStringList gotBanks, gotReasons, gotLines, expectedLines;
+    for (const auto& b : p.banks)
+        gotBanks << b.banka;
+    for (const auto& x : p.reasons)
+        gotReasons << x.razlog;
+    for (const auto& l : p.lines)
+        gotLines << l.banka + QStringLiteral(" / ") + l.razlog;
+    for (const QString& b : bankOrder)
+        for (const QString& x : reasonOrder)
+            expectedLines << b + QStringLiteral(" / ") + x;
+    EXPECT_EQ(gotBanks, bankOrder);
+    EXPECT_EQ(gotReasons, reasonOrder);
+    EXPECT_EQ(gotLines, expectedLines); // each bank's reasons in the same order
+}
+
 TEST(ReturnsPeriodCsv, BytesForExcelAndTheSavedFile) {
     TempApp app;
     store::Database db(app.dir().database());
