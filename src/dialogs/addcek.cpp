@@ -4,6 +4,7 @@
 #include "store/format.h"
 
 #include "app/application.h"
+#include "app/listview.h"
 #include "app/ui.h"
 #include "dialogs/amountedit.h"
 #include "dialogs/findobj.h"
@@ -112,6 +113,7 @@ TAddCek::TAddCek(store::Database& db, app::Ui& ui, const Settings& settings, QWi
     Povrati->setFocusPolicy(Qt::NoFocus);
     Povrati->setSelectionMode(QAbstractItemView::NoSelection);
     Povrati->setMaximumHeight(110);
+    app::addListTools(Povrati); // sorting by a header and remembered widths, as every list
     PovratiLabel->hide();
     Povrati->hide();
 

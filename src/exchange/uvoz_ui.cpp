@@ -5,6 +5,7 @@
 #include "app/listview.h"
 #include "app/ucitavanje.h"
 #include "app/ui.h"
+#include "dialogs/formkeys.h"
 #include "store/database.h"
 #include "store/dates.h"
 #include "store/format.h"
@@ -222,6 +223,7 @@ TUvozForm::TUvozForm(store::Database& db, app::Ui& ui, QWidget* owner) : QDialog
     connect(SacuvajSablonBtn, &QPushButton::clicked, this, guarded([this] { SacuvajSablonClick(); }));
     connect(Uvezi, &QPushButton::clicked, this, guarded([this] { UveziClick(); }));
     connect(Otkazi, &QPushButton::clicked, this, &QDialog::reject);
+    dialogs::useFormKeys(this); // Enter on a focused button presses it
 }
 
 void TUvozForm::setRedovi(TUvozRedovi redovi) {

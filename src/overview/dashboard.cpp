@@ -1,6 +1,7 @@
 #include "overview/dashboard.h"
 
 #include "specs/povrati.h"
+#include "store/collation.h"
 #include "store/database.h"
 #include "store/dates.h"
 #include "store/format.h"
@@ -12,10 +13,12 @@
 namespace overview {
 
 std::vector<reg::ComboEntry> dashboardFirms(store::Database& db) {
-    SQLite::Statement st(db.conn(), "select id,naziv from firme order by naziv collate nocase");
+    SQLite::Statement st(db.conn(), "select id,naziv from firme order by id");
     std::vector<reg::ComboEntry> out;
     while (st.executeStep())
         out.push_back({QString::fromUtf8(st.getColumn("naziv").getText()), st.getColumn("id").getInt()});
+    // By name in the order of the Serbian alphabet (č after c, dž, lj, nj as letters), not by bytes.
+    store::sortByName(out.begin(), out.end());
     if (out.empty())
         out.push_back({QStringLiteral("<nema unetih firmi>"), -1});
     return out;

@@ -1,5 +1,6 @@
 #include "overview/kalendar.h"
 
+#include "store/collation.h"
 #include "store/database.h"
 #include "store/format.h"
 
@@ -109,9 +110,11 @@ QString ukupnaVrednostText(const KalendarZbir& z, const QLocale& locale) {
 
 std::vector<reg::ComboEntry> kalendarFirme(store::Database& db) {
     std::vector<reg::ComboEntry> out{{kSveFirme, 0}};
-    SQLite::Statement st(db.conn(), "select id,naziv from firme order by naziv");
+    SQLite::Statement st(db.conn(), "select id,naziv from firme order by id");
     while (st.executeStep())
         out.push_back({QString::fromUtf8(st.getColumn("naziv").getText()), st.getColumn("id").getInt()});
+    // By name in the order of the Serbian alphabet (č after c, dž, lj, nj as letters), not by bytes.
+    store::sortByName(out.begin() + 1, out.end());
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/listview.h"
 #include "dialogs/combos.h"
+#include "dialogs/formkeys.h"
 #include "store/dates.h"
 #include "store/format.h"
 
@@ -315,6 +316,7 @@ TKalendarForm::TKalendarForm(store::Database& db, QWidget* owner, std::function<
     connect(SamoNerealizovani, &QCheckBox::toggled, this, guarded([this] { SamoNerealizovaniClick(); }));
     connect(Kalendar, &QCalendarWidget::selectionChanged, this, guarded([this] { KalendarChange(); }));
     connect(Danas, &QPushButton::clicked, this, guarded([this] { DanasClick(); }));
+    dialogs::useFormKeys(this); // Enter on a focused button presses it
 }
 
 void TKalendarForm::setToday(std::function<QDate()> today) {

@@ -1,4 +1,8 @@
 #pragma once
+#include <vector>
+#include <utility>
+#include <iterator>
+#include <algorithm>
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
@@ -20,5 +24,16 @@ QByteArray serbianSortKey(QStringView text);
 
 // a before b in that order.
 bool serbianLess(const QString& a, const QString& b);
+
+// Sorts entries with a `text` member (a drop-down's entries) by serbianSortKey, stably: names
+// that are equal keep their order.
+template <class It> void sortByName(It first, It last) {
+    std::vector<std::pair<QByteArray, typename std::iterator_traits<It>::value_type>> keyed;
+    for (It it = first; it != last; ++it)
+        keyed.emplace_back(serbianSortKey(it->text), std::move(*it));
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& k : keyed)
+        *first++ = std::move(k.second);
+}
 
 } // namespace store

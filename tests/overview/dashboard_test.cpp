@@ -189,6 +189,17 @@ TEST(Dashboard, FirmListByNameAndTheRememberedFirm) {
     EXPECT_EQ(firms, (std::vector<reg::ComboEntry>{{"Alfa", a}, {"beta", b}}));
     EXPECT_EQ(overview::dashboardFirmIndex(firms, b), 1);
     EXPECT_EQ(overview::dashboardFirmIndex(firms, 999), 0); // a firm that is gone: the first
+
+    // The Serbian alphabet's order, not the bytes': č after c, lj after l, Ž last.
+    const int z = seedFirm(db, "Žitopromet");
+    const int c2 = seedFirm(db, "Čačak");
+    const int c1 = seedFirm(db, "Cvet");
+    const int lj = seedFirm(db, "Ljubičica");
+    const int l = seedFirm(db, "Lux");
+    firms = overview::dashboardFirms(db);
+    EXPECT_EQ(firms, (std::vector<reg::ComboEntry>{
+                         {"Alfa", a}, {"beta", b}, {"Cvet", c1}, {"Čačak", c2}, {"Lux", l}, {"Ljubičica", lj},
+                         {"Žitopromet", z}}));
 }
 
 TEST(Dashboard, DueChartBuckets) {

@@ -223,9 +223,15 @@ TEST(KalendarLogic, SummaryTexts) {
 TEST(KalendarLogic, FirmEntries) {
     Register r; // "Prva" and "Druga"
     const int aaa = seedFirm(r.db, "Alfa");
+    const int cc = seedFirm(r.db, "Čačak");
+    const int dz = seedFirm(r.db, "Džervin");
     EXPECT_EQ(overview::kalendarFirme(r.db),
-              (std::vector<reg::ComboEntry>{
-                  {"<sve firme>", 0}, {"Alfa", aaa}, {"Druga", r.druga}, {"Prva", r.prva}}));
+              (std::vector<reg::ComboEntry>{{"<sve firme>", 0},
+                                            {"Alfa", aaa},
+                                            {"Čačak", cc},
+                                            {"Druga", r.druga},
+                                            {"Džervin", dz},
+                                            {"Prva", r.prva}}));
 }
 
 TEST(KalendarLogic, ReadingWritesNothing) {
