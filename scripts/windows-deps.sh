@@ -12,6 +12,10 @@ jobs=${JOBS:-$(nproc)}
 mkdir -p "$src" "$prefix"
 
 say() { printf 'windows-deps: %s\n' "$*"; }
+# Root is needed only to install packages and to add the source entries: a developer's normal
+# user runs this, and sudo asks where it must.
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 # shellcheck source=qtcharts-source.sh
 . "$top/scripts/qtcharts-source.sh"
 
@@ -24,12 +28,13 @@ for p in "${need[@]}"; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
     say "installing ${missing[*]}"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+    $SUDO apt-get update -qq
+    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
 # Source packages come from the machine's own Debian sources: each "deb" entry once more as
 # "deb-src" (no host is named here).
+# The files are readable by everyone (0644), as apt expects of its sources.
 srclist=/etc/apt/sources.list.d/kvarton-deb-src.sources
 if [ ! -f "$srclist" ]; then
     say "adding deb-src entries made from the machine's apt sources"
@@ -40,11 +45,19 @@ if [ ! -f "$srclist" ]; then
         printf '\n' >>"$tmp"
     done
     if [ -f /etc/apt/sources.list ]; then
-        grep -E '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' >/etc/apt/sources.list.d/kvarton-deb-src.list || true
+        list=$(mktemp)
+        grep -E '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' >"$list" || true
+        $SUDO install -m 0644 "$list" /etc/apt/sources.list.d/kvarton-deb-src.list
+        rm -f "$list"
     fi
-    mv "$tmp" "$srclist"
-    apt-get update -qq
+    $SUDO install -m 0644 "$tmp" "$srclist"
+    rm -f "$tmp"
+    $SUDO apt-get update -qq
 fi
+# An earlier run wrote them 0600, which makes every apt command of a normal user warn.
+for f in "$srclist" /etc/apt/sources.list.d/kvarton-deb-src.list; do
+    if [ -f "$f" ] && [ "$(stat -c %a "$f")" != 644 ]; then $SUDO chmod 0644 "$f"; fi
+done
 
 toolchain="$cache/mingw-w64.cmake"
 cat >"$toolchain" <<EOF
@@ -71,6 +84,19 @@ source_of() {
     [ -n "$dir" ] || { say "no source for $pkg"; exit 1; }
     printf '%s\n' "$dir"
 }
+
+# Every source is fetched before the first long build, so that a missing one is found in
+# seconds and not after qtbase's hour.
+qtver=$(dpkg-query -W -f='${Version}' qt6-base-dev | sed 's/[+~-].*//')
+[ -f "$prefix/qt/lib/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake" ] || source_of qt6-base qt6-base- >/dev/null
+if [ ! -f "$prefix/qt/lib/cmake/Qt6Charts/Qt6ChartsConfig.cmake" ]; then
+    qtcharts_source "$src" "$qtver" >/dev/null || exit 1
+fi
+[ -f "$prefix/lib/libsqlite3.dll.a" ] || source_of sqlite3 sqlite3- >/dev/null
+[ -f "$prefix/lib/libSQLiteCpp.a" ] || source_of sqlitecpp sqlitecpp- >/dev/null
+[ -f "$prefix/lib/libzip.dll.a" ] || source_of libzip libzip- >/dev/null
+source_of libxlsxwriter libxlsxwriter- >/dev/null
+[ -f "$prefix/lib/libgtest.a" ] || source_of googletest googletest- >/dev/null
 
 # Qt's base: Core, Gui, Widgets, PrintSupport and the Windows platform plugin. The host tools
 # (moc, rcc, uic) are those of the installed Debian Qt of the same version.
@@ -110,7 +136,6 @@ cmake_project() {
 # mirrors lack it, and then the same release from a git clone of Qt's qtcharts repository
 # (QTCHARTS_GIT, a path or address of such a clone), at the tag of the installed Qt.
 if [ ! -f "$prefix/qt/lib/cmake/Qt6Charts/Qt6ChartsConfig.cmake" ]; then
-    qtver=$(dpkg-query -W -f='${Version}' qt6-base-dev | sed 's/[+~-].*//')
     charts=$(qtcharts_source "$src" "$qtver") || exit 1
     say "building qtcharts from $charts (about 10 minutes)"
     "$prefix/qt/bin/qt-cmake" -S "$charts" -B "$cache/build-qtcharts" -G Ninja -DCMAKE_BUILD_TYPE=Release \
