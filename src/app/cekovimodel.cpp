@@ -288,14 +288,7 @@ double ChequeListModel::total() const {
 
 std::vector<int> ChequeListModel::sortedRows(int column, Qt::SortOrder order) const {
     // One key per row, made once; the rows are then ordered by comparing keys alone.
-    const auto by = [this, order](const auto& keyOf) {
-        using Key = std::decay_t<decltype(keyOf(std::declval<const Row&>()))>;
-        std::vector<Key> keys;
-        keys.reserve(rows_.size());
-        for (const Row& r : rows_)
-            keys.push_back(keyOf(r));
-        return rowsByKey(keys, order);
-    };
+    const auto by = [this, order](const auto& keyOf) { return rowsByKey(rows_, keyOf, order); };
     // Firms and unit marks are few: each distinct name gets its place among them once.
     const auto nameRanks = [this] {
         std::vector<QByteArray> keys;

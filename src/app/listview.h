@@ -6,6 +6,8 @@
 #include <QString>
 #include <algorithm>
 #include <numeric>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 class QAbstractItemView;
@@ -91,6 +93,17 @@ template <class Key> std::vector<int> rowsByKey(const std::vector<Key>& keys, Qt
     else
         std::stable_sort(rows.begin(), rows.end(), [&keys](int a, int b) { return keys[b] < keys[a]; });
     return rows;
+}
+
+// The positions of rows in the order of the key keyOf makes for each, made once per row.
+template <class Row, class KeyOf>
+std::vector<int> rowsByKey(const std::vector<Row>& rows, const KeyOf& keyOf, Qt::SortOrder order) {
+    using Key = std::decay_t<decltype(keyOf(std::declval<const Row&>()))>;
+    std::vector<Key> keys;
+    keys.reserve(rows.size());
+    for (const Row& r : rows)
+        keys.push_back(keyOf(r));
+    return rowsByKey(keys, order);
 }
 
 // The order of a column's shown texts: by date when every filled cell is a date

@@ -134,14 +134,7 @@ double SpecListModel::total() const {
 }
 
 std::vector<int> SpecListModel::sortedRows(int column, Qt::SortOrder order) const {
-    const auto by = [this, order](const auto& keyOf) {
-        using Key = std::decay_t<decltype(keyOf(std::declval<const Row&>()))>;
-        std::vector<Key> keys;
-        keys.reserve(rows_.size());
-        for (const Row& r : rows_)
-            keys.push_back(keyOf(r));
-        return rowsByKey(keys, order);
-    };
+    const auto by = [this, order](const auto& keyOf) { return rowsByKey(rows_, keyOf, order); };
     switch (column) {
     case 0:
         return by([](const Row& r) { return r.number; });

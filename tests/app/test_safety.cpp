@@ -38,22 +38,7 @@ void damageRegister(const QString& path) {
     testing_support::damagePages(path);
 }
 
-struct Program {
-    ScriptedUi ui;
-    FakePrinters printers;
-    std::unique_ptr<app::TPocetna> w;
-    bool started = false;
-    explicit Program(const store::AppDir& dir) {
-        w = std::make_unique<app::TPocetna>(dir, ui, printers);
-        started = w->startup();
-        w->waitForStartupCheck();
-    }
-    // As the program ends: the options are written (when it started), the window goes.
-    ~Program() {
-        w->Shutdown();
-        w.reset();
-    }
-};
+using testing_support::Program;
 
 } // namespace
 

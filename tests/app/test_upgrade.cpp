@@ -9,34 +9,21 @@
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
-using testing_support::FakePrinters;
 using testing_support::ScriptedUi;
 using testing_support::TempApp;
 
 namespace {
 
-struct Program {
-    ScriptedUi ui;
-    FakePrinters printers;
-    std::unique_ptr<app::TPocetna> w;
-    bool started = false;
-    explicit Program(const store::AppDir& dir) {
-        w = std::make_unique<app::TPocetna>(dir, ui, printers);
-        started = w->startup();
-        w->waitForStartupCheck();
-    }
-    ~Program() {
-        w->Shutdown();
-        w.reset();
-    }
-    std::vector<ScriptedUi::Shown> upgradeMessages() const {
-        std::vector<ScriptedUi::Shown> out;
-        for (const auto& s : ui.shown)
-            if (s.caption == "Nadogradnja baze")
-                out.push_back(s);
-        return out;
-    }
-};
+using testing_support::Program;
+
+// The boxes that tell what the upgrade changed.
+std::vector<ScriptedUi::Shown> upgradeMessages(const Program& p) {
+    std::vector<ScriptedUi::Shown> out;
+    for (const auto& s : p.ui.shown)
+        if (s.caption == "Nadogradnja baze")
+            out.push_back(s);
+    return out;
+}
 
 // A version-1 register: two one-cheque returns of specification 12, the same day, the default
 // reason, no note and the bank's 150,00 on each.
@@ -65,7 +52,7 @@ TEST(UpgradeAtStartUp, ChargesTheUpgradeChangedAreToldOnceWithTheStartupBackup) 
     {
         Program p(app.dir());
         ASSERT_TRUE(p.started);
-        const auto told = p.upgradeMessages();
+        const auto told = upgradeMessages(p);
         ASSERT_EQ(told.size(), 1u);
         EXPECT_EQ(told[0].kind, "info");
         EXPECT_TRUE(told[0].text.contains("specifikacija br. 12, 2 čeka (S1, S2)"))
@@ -81,7 +68,7 @@ TEST(UpgradeAtStartUp, ChargesTheUpgradeChangedAreToldOnceWithTheStartupBackup) 
     {
         Program again(app.dir());
         ASSERT_TRUE(again.started);
-        EXPECT_TRUE(again.upgradeMessages().empty());
+        EXPECT_TRUE(upgradeMessages(again).empty());
         EXPECT_EQ(again.w->db().conn().execAndGet("select sum(troskovi) from povrati").getDouble(), 150);
     }
 }

@@ -30,6 +30,17 @@ MainWindowFixture::MainWindowFixture(bool withDatabase) : app(withDatabase) {
 
 MainWindowFixture::~MainWindowFixture() = default;
 
+Program::Program(const store::AppDir& dir) {
+    w = std::make_unique<app::TPocetna>(dir, ui, printers);
+    started = w->startup();
+    w->waitForStartupCheck();
+}
+
+Program::~Program() {
+    w->Shutdown();
+    w.reset();
+}
+
 store::Database& MainWindowFixture::db() { return window->db(); }
 
 } // namespace testing_support

@@ -37,6 +37,21 @@ public:
     QStringList papers(const QString& p) const override { return paperLists.value(p); }
 };
 
+// The program started on an application directory the test prepared (a second program on the
+// same folder, a register of an older version), ended as the program ends: the options are
+// written when it started, and the window goes.
+struct Program {
+    explicit Program(const store::AppDir& dir);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    ScriptedUi ui;
+    FakePrinters printers;
+    std::unique_ptr<app::TPocetna> w;
+    bool started = false;
+};
+
 // The main window on a temporary application directory, started up, with a scripted Ui.
 class MainWindowFixture {
 public:
