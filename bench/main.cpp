@@ -187,7 +187,7 @@ int run(int argc, char** argv) {
     all.dospeceOd = w.ddOD->date();
     all.dospeceDo = w.ddDO->date();
     auto listStatement = [&all](Bare& b) {
-        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(b.prepare(reg::chequeListSql(all)),
+        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(b.prepare(reg::chequePageSql(all)),
                                                                  &sqlite3_finalize);
         Bare::bindDate(st.get(), ":dpOD", all.prijemOd);
         Bare::bindDate(st.get(), ":dpDO", all.prijemDo);

@@ -114,7 +114,7 @@ void benchPrintingAgainstExport(app::TPocetna& w, const std::vector<int>& ids, d
 }
 
 double bareList(Bare& bare, const std::vector<int>& ids) {
-    const std::string sql = reports::chequeListSql(ids);
+    const std::string sql = reports::printedChequesSql(ids);
     return ms([&] {
         Statement st(bare.prepare(sql), &sqlite3_finalize);
         Bare::bindDate(st.get(), ":dod", QDate(1990, 1, 1));

@@ -203,7 +203,7 @@ bool usesReceivedRange(const ChequeFilter& f) { return f.serBr.trimmed().isEmpty
 
 bool usesDueRange(const ChequeFilter& f) { return usesReceivedRange(f) && !f.samoVraceni; }
 
-std::string chequeListSql(const ChequeFilter& f) {
+std::string chequePageSql(const ChequeFilter& f) {
     std::string extra;
     if (!f.serBr.isEmpty())
         extra += " and C.ser_br like :ser_br";
@@ -235,7 +235,7 @@ std::string chequeListSql(const ChequeFilter& f) {
 
 void loadCheques(store::Database& db, const ChequeFilter& f,
                  const std::function<void(const TCekovi&)>& onRow) {
-    SQLite::Statement st(db.conn(), chequeListSql(f));
+    SQLite::Statement st(db.conn(), chequePageSql(f));
     if (!f.serBr.isEmpty())
         st.bind(":ser_br", utf8(QLatin1Char('%') + f.serBr + QLatin1Char('%')));
     if (usesReceivedRange(f)) {

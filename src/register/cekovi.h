@@ -56,9 +56,9 @@ struct ChequeFilter {
 bool usesReceivedRange(const ChequeFilter& f);
 bool usesDueRange(const ChequeFilter& f);
 
-// The select of the cheque list (parameters :ser_br when a serial is given, :dpOD, :dpDO and
-// :ddOD, :ddDO when their ranges apply).
-std::string chequeListSql(const ChequeFilter& f);
+// The select of the cheque page's list for a filter (parameters :ser_br when a serial is given,
+// :dpOD, :dpDO and :ddOD, :ddDO when their ranges apply).
+std::string chequePageSql(const ChequeFilter& f);
 // Runs it: the rows in the query's order (latest due date first).
 std::vector<TCekovi> loadCheques(store::Database& db, const ChequeFilter& f);
 // Runs it and hands every row to onRow, in the query's order, without keeping the rows: the

@@ -13,6 +13,7 @@
 
 #include "exchange/exportcommon.h"
 #include "register/cekovi.h"
+#include "reports/columnvalues.h"
 #include "specs/povrati.h"
 #include "store/database.h"
 #include "store/dates.h"
@@ -23,134 +24,6 @@ namespace reports {
 namespace {
 
 std::string utf8(const QString& s) { return s.toStdString(); }
-
-bool isDateColumn(const char* n) {
-    for (const char* d : {"datum", "dospece", "d_prijema", "d_dospeca", "d_realizacije", "datum_povrata",
-                          "dospece_izvorno"})
-        if (std::strcmp(n, d) == 0)
-            return true;
-    return false;
-}
-
-bool isAmountColumn(const char* n) {
-    return std::strcmp(n, "vrednost") == 0 || std::strcmp(n, "iznos") == 0 || std::strcmp(n, "troskovi") == 0;
-}
-
-// Amounts as store::formatAmount writes them, without a QString per amount; made again when
-// the program's number settings change.
-const exchange::detail::AmountFormatter& amounts() {
-    static QLocale locale;
-    static std::unique_ptr<exchange::detail::AmountFormatter> formatter;
-    if (!formatter || QLocale() != locale) {
-        locale = QLocale();
-        formatter = std::make_unique<exchange::detail::AmountFormatter>(locale);
-    }
-    return *formatter;
-}
-
-// How a column is printed, by its name.
-enum class ColumnKind { Date, Amount, Realized, Returned, Text, Unused };
-
-ColumnKind kindOf(const char* name) {
-    if (isDateColumn(name))
-        return ColumnKind::Date;
-    if (isAmountColumn(name))
-        return ColumnKind::Amount;
-    if (std::strcmp(name, "realizovano") == 0)
-        return ColumnKind::Realized;
-    if (std::strcmp(name, "vracen") == 0)
-        return ColumnKind::Returned;
-    return ColumnKind::Text;
-}
-
-// Appends a column's value as the templates print it.
-void appendValue(std::string& text, const SQLite::Column& c, ColumnKind kind,
-                 const exchange::detail::AmountFormatter& amount) {
-    switch (kind) {
-    case ColumnKind::Date:
-        if (const store::DateTime t = store::readDate(c); t != 0)
-            exchange::detail::appendDate(text, t);
-        break;
-    case ColumnKind::Amount:
-        if (!c.isNull())
-            amount.append(text, c.getDouble());
-        break;
-    case ColumnKind::Realized:
-        text += c.getInt() != 0 ? "DA" : "NE";
-        break;
-    case ColumnKind::Returned:
-        if (c.getInt() != 0)
-            text += utf8(specs::stanjeText(c.getInt()));
-        break;
-    case ColumnKind::Unused:
-        break;
-    case ColumnKind::Text:
-        if (!c.isNull()) {
-            const char* bytes = static_cast<const char*>(c.getBlob()); // (before its length)
-            text.append(bytes, static_cast<size_t>(c.getBytes()));
-        }
-        break;
-    }
-}
-
-// The same, read through the C library, with as few calls of it as the value needs (each
-// takes the connection's lock).
-void appendValue(std::string& text, sqlite3_stmt* st, int i, ColumnKind kind,
-                 const exchange::detail::AmountFormatter& amount) {
-    auto textOf = [&](std::string_view& out) {
-        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-        if (!t)
-            return false;
-        out = std::string_view(t, static_cast<size_t>(sqlite3_column_bytes(st, i)));
-        return true;
-    };
-    switch (kind) {
-    case ColumnKind::Date: {
-        store::DateTime t = 0;
-        const int type = sqlite3_column_type(st, i);
-        std::string_view b;
-        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
-            t = store::dateFromNumber(sqlite3_column_double(st, i));
-        else if (type == SQLITE_TEXT && textOf(b))
-            t = store::dateFromText(QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())));
-        if (t != 0)
-            exchange::detail::appendDate(text, t);
-        break;
-    }
-    case ColumnKind::Amount:
-        if (sqlite3_column_type(st, i) != SQLITE_NULL)
-            amount.append(text, sqlite3_column_double(st, i));
-        break;
-    case ColumnKind::Realized:
-        text += sqlite3_column_int(st, i) != 0 ? "DA" : "NE";
-        break;
-    case ColumnKind::Returned:
-        if (const int v = sqlite3_column_int(st, i); v != 0)
-            text += utf8(specs::stanjeText(v));
-        break;
-    case ColumnKind::Unused:
-        break;
-    case ColumnKind::Text: {
-        std::string_view b;
-        if (textOf(b)) // (NULL gives no text)
-            text += b;
-        break;
-    }
-    }
-}
-
-// Every column of the current row by its name, formatted as the templates print it.
-Data rowValues(SQLite::Statement& st) {
-    Data row{Data::type::object};
-    const int n = st.getColumnCount();
-    const exchange::detail::AmountFormatter& amount = amounts();
-    for (int i = 0; i < n; ++i) {
-        std::string text;
-        appendValue(text, st.getColumn(i), kindOf(st.getColumnName(i)), amount);
-        row.set(st.getColumnName(i), Data(text));
-    }
-    return row;
-}
 
 double amountOf(SQLite::Statement& st, const char* column) {
     const SQLite::Column c = st.getColumn(column);
@@ -262,7 +135,7 @@ std::string realizedRecapSql(const std::vector<int>& specIds) {
            ")\ngroup by ID_RADNJE order by ID_RADNJE";
 }
 
-std::string chequeListSql(const std::vector<int>& chequeIds) {
+std::string printedChequesSql(const std::vector<int>& chequeIds) {
     return "select *,\n(select oznaka from radnje where ID=S.ID_RADNJE) as oznaka\nfrom cekovi S where id in (" +
            idList(chequeIds) + ")\nand (d_prijema >=:dod and d_prijema<=:ddo)\norder by ID_RADNJE ASC";
 }
@@ -339,8 +212,8 @@ Data summaryReportData(store::Database& db, const std::vector<int>& specIds, con
 
 namespace {
 
-// The recapitulations and the cheque list: the firm, then the rows of the command's statement,
-// numbered, with their count and sum.
+// The recapitulations: the firm, then the rows of the command's statement, numbered, with their
+// count and sum.
 Data unitReport(store::Database& db, const QString& title, std::optional<int> idFirme, SQLite::Statement& st,
                 const char* amount, const char* countColumn, const QDate& today) {
     Data d = baseData(title, today);
@@ -385,173 +258,268 @@ Data realizedRecapData(store::Database& db, int idFirme, const std::vector<int>&
     return d;
 }
 
-ReportValues chequeListValues(store::Database& db, std::optional<int> idFirme, const std::vector<int>& chequeIds,
-                              const QDate& from, const QDate& to, const QDate& today,
-                              const std::optional<std::set<std::string>>& used) {
-    // The statement without its order, and the rows put in it here: SQLite sorts every column of
-    // every row, which takes most of the time on a list of the whole register. Its order is kept:
-    // by the unit, a cheque without one first, and the cheques of a unit by id, as SQLite's sort
-    // leaves them.
-    // The ids: where they are at least half of the ids between the lowest and the highest (a
-    // whole list, "Štampaj sve"), the rows between them are read in the table's order and the
-    // others passed over here, without SQLite making an index of the ids and looking up every
-    // row through it; otherwise the ids are bound as one JSON array, which SQLite reads faster
-    // than as many numbers written into the statement.
-    std::vector<int> wanted = chequeIds;
-    std::sort(wanted.begin(), wanted.end());
-    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
-    const long long span = wanted.empty() ? 0 : static_cast<long long>(wanted.back()) - wanted.front() + 1;
-    const bool range = !wanted.empty() && 2 * static_cast<long long>(wanted.size()) >= span;
-    std::vector<bool> isWanted; // by id - the lowest
-    if (range) {
-        isWanted.assign(static_cast<size_t>(wanted.back() - wanted.front() + 1), false);
-        for (const int i : wanted)
-            isWanted[static_cast<size_t>(i - wanted.front())] = true;
+namespace {
+
+// The printed cheque list reads its rows straight through the C library into a RowSet, with
+// only the columns the template prints written out: a list of all the register's cheques is
+// read in a fraction of the time that one object per row takes.
+
+using RawStatement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
+
+RawStatement prepareRaw(sqlite3* conn, const std::string& sql) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(conn, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr) != SQLITE_OK)
+        throw SQLite::Exception(conn, sqlite3_errcode(conn));
+    return RawStatement(raw, &sqlite3_finalize);
+}
+
+// The chosen ids and how the list's statement finds them. Where they are at least half of the
+// ids between the lowest and the highest (a whole list, "Štampaj sve"), the rows between them
+// are read in the table's order and the others passed over here, without SQLite making an index
+// of the ids and looking up every row through it; otherwise the ids are bound as one JSON array,
+// which SQLite reads faster than as many numbers written into the statement.
+class ChosenIds {
+public:
+    explicit ChosenIds(const std::vector<int>& chequeIds) : m_ids(chequeIds) {
+        std::sort(m_ids.begin(), m_ids.end());
+        m_ids.erase(std::unique(m_ids.begin(), m_ids.end()), m_ids.end());
+        const long long span = m_ids.empty() ? 0 : static_cast<long long>(m_ids.back()) - m_ids.front() + 1;
+        m_range = !m_ids.empty() && 2 * static_cast<long long>(m_ids.size()) >= span;
+        if (m_range) {
+            m_chosen.assign(static_cast<size_t>(m_ids.back() - m_ids.front() + 1), false);
+            for (const int i : m_ids)
+                m_chosen[static_cast<size_t>(i - m_ids.front())] = true;
+        } else {
+            m_json = "[" + idList(m_ids) + "]";
+        }
     }
-    // The unit's mark, the statement's last column, is a subquery for every row in the statement;
-    // here the units are read once and each row's mark looked up among them, which halves the
-    // reading of a long list.
-    const std::string ofIds = range ? "id between :lo and :hi" : "id in (select value from json_each(:ids))";
-    const std::string sql =
-        "select * from cekovi S where " + ofIds + "\nand (d_prijema >=:dod and d_prijema<=:ddo)";
-    ReportValues v(baseData(chequeListTitle(), today));
-    v.data.set("frDBDataSet1", idFirme ? firmList(db, *idFirme) : Data(Data::type::list));
-    v.data.set("Memo7", utf8(receivedPeriodText(from, to)));
-    // The rows in a row set rather than one object each, only the columns the template prints
-    // written out, read straight through the C library: a list of all the register's cheques is
-    // read in a fraction of the time.
-    sqlite3* conn = db.conn().getHandle();
-    using RawStatement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
-    auto prepare = [&](const std::string& text) {
-        sqlite3_stmt* raw = nullptr;
-        if (sqlite3_prepare_v2(conn, text.c_str(), static_cast<int>(text.size()), &raw, nullptr) != SQLITE_OK)
-            throw SQLite::Exception(conn, sqlite3_errcode(conn));
-        return RawStatement(raw, &sqlite3_finalize);
-    };
-    const RawStatement statement = prepare(sql);
+
+    // The statement's condition on the id, and its parameters bound. The statement keeps a
+    // pointer to the ids' text: it must not outlive this.
+    const char* condition() const {
+        return m_range ? "id between :lo and :hi" : "id in (select value from json_each(:ids))";
+    }
+    void bind(sqlite3_stmt* st) const {
+        if (m_range) {
+            sqlite3_bind_int(st, sqlite3_bind_parameter_index(st, ":lo"), m_ids.front());
+            sqlite3_bind_int(st, sqlite3_bind_parameter_index(st, ":hi"), m_ids.back());
+        } else {
+            const int at = sqlite3_bind_parameter_index(st, ":ids");
+            sqlite3_bind_text(st, at, m_json.data(), static_cast<int>(m_json.size()), SQLITE_STATIC);
+        }
+    }
+
+    // Whether the row st stands on lies between the lowest and the highest without being chosen.
+    bool passesOver(sqlite3_stmt* st, int idColumn) const {
+        return m_range && !m_chosen[static_cast<size_t>(sqlite3_column_int64(st, idColumn) - m_ids.front())];
+    }
+
+private:
+    std::vector<int> m_ids;     // sorted, each once
+    bool m_range = false;       // read as the range between the lowest and the highest
+    std::vector<bool> m_chosen; // of a range, by id - the lowest
+    std::string m_json;         // otherwise, "[12,13,20]"
+};
+
+// The chosen cheques received in the period, in no order and without the unit's mark: SQLite
+// would sort every column of every row, which takes most of the time on a list of the whole
+// register, and printedChequesSql's mark is a subquery for every row. listOrder and UnitMarks
+// give the rows the statement's order and marks.
+RawStatement listStatement(sqlite3* conn, const ChosenIds& ids, const QDate& from, const QDate& to) {
+    RawStatement statement = prepareRaw(conn, std::string("select * from cekovi S where ") + ids.condition() +
+                                                  "\nand (d_prijema >=:dod and d_prijema<=:ddo)");
     sqlite3_stmt* st = statement.get();
     sqlite3_bind_double(st, sqlite3_bind_parameter_index(st, ":dod"), store::toStored(from));
     sqlite3_bind_double(st, sqlite3_bind_parameter_index(st, ":ddo"), store::toStored(to));
-    const std::string ids = range ? std::string() : "[" + idList(wanted) + "]";
-    if (range) {
-        sqlite3_bind_int(st, sqlite3_bind_parameter_index(st, ":lo"), wanted.front());
-        sqlite3_bind_int(st, sqlite3_bind_parameter_index(st, ":hi"), wanted.back());
-    } else {
-        const int at = sqlite3_bind_parameter_index(st, ":ids");
-        sqlite3_bind_text(st, at, ids.data(), static_cast<int>(ids.size()), SQLITE_STATIC);
-    }
-    std::vector<std::string> columns; // those the template prints
-    std::vector<ColumnKind> kinds;     // of every column of the statement
+    ids.bind(st);
+    return statement;
+}
+
+// The list's columns: the statement's columns the template prints (the unit's mark after them),
+// how each column is printed, and where the columns the list is ordered and summed by are.
+struct ListColumns {
+    std::vector<std::string> names; // the RowSet's
+    std::vector<ColumnKind> kinds;  // of every column of the statement
     int iznos = -1, unit = -1, id = -1;
+    bool printMark = false;
+    bool nonePrinted = false; // a template that prints none of them: rows without values
+};
+
+ListColumns listColumns(sqlite3_stmt* st, const std::optional<std::set<std::string>>& used) {
+    ListColumns c;
     for (int i = 0; i < sqlite3_column_count(st); ++i) {
         const std::string name = sqlite3_column_name(st, i);
         const bool printed = !used || used->count(name);
-        kinds.push_back(printed ? kindOf(name.c_str()) : ColumnKind::Unused);
+        c.kinds.push_back(printed ? columnKind(name.c_str()) : ColumnKind::Unused);
         if (printed)
-            columns.push_back(name);
+            c.names.push_back(name);
         if (name == "iznos")
-            iznos = i;
+            c.iznos = i;
         else if (name == "id_radnje")
-            unit = i;
+            c.unit = i;
         else if (name == "id")
-            id = i;
+            c.id = i;
     }
-    const bool printMark = !used || used->count("oznaka");
-    if (printMark)
-        columns.emplace_back("oznaka");
-    const bool nonePrinted = columns.empty();
-    if (nonePrinted)
-        columns.emplace_back("id"); // (a template that prints none of them: rows without values)
-    if (iznos < 0 || unit < 0 || id < 0)
+    c.printMark = !used || used->count("oznaka");
+    if (c.printMark)
+        c.names.emplace_back("oznaka");
+    c.nonePrinted = c.names.empty();
+    if (c.nonePrinted)
+        c.names.emplace_back("id");
+    if (c.iznos < 0 || c.unit < 0 || c.id < 0)
         throw SQLite::Exception("the cheque list's statement lacks a column it is ordered or summed by");
-    std::unordered_map<long long, std::optional<std::string>> marks; // by the unit's id
-    if (printMark) {
+    return c;
+}
+
+// The units' marks, read once and each row's looked up among them, which halves the reading of
+// a long list. A unit stored as other than a whole number is looked up as the statement compares
+// it.
+class UnitMarks {
+public:
+    explicit UnitMarks(store::Database& db)
+        : m_conn(db.conn().getHandle()), m_marks(readMarks(db)),
+          m_lookup(prepareRaw(m_conn, "select oznaka from radnje where ID=?")) {}
+
+    // Appends the mark of the unit in column `unit` of the row st stands on.
+    void append(std::string& text, sqlite3_stmt* st, int unit) {
+        const int type = sqlite3_column_type(st, unit);
+        if (type == SQLITE_INTEGER) {
+            const auto it = m_marks.find(sqlite3_column_int64(st, unit));
+            if (it != m_marks.end() && it->second)
+                text += *it->second;
+        } else if (type != SQLITE_NULL) {
+            sqlite3_stmt* m = m_lookup.get();
+            sqlite3_reset(m);
+            sqlite3_bind_value(m, 1, sqlite3_column_value(st, unit));
+            const int found = sqlite3_step(m);
+            if (found == SQLITE_ROW) {
+                if (const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(m, 0)))
+                    text.append(t, static_cast<size_t>(sqlite3_column_bytes(m, 0)));
+            } else if (found != SQLITE_DONE) {
+                throw SQLite::Exception(m_conn, found);
+            }
+        }
+    }
+
+private:
+    using Marks = std::unordered_map<long long, std::optional<std::string>>; // by the unit's id
+
+    static Marks readMarks(store::Database& db) {
+        Marks marks;
         SQLite::Statement u = db.query("select ID, oznaka from radnje");
         while (u.executeStep()) {
             const SQLite::Column m = u.getColumn(1);
             marks.emplace(u.getColumn(0).getInt64(),
                           m.isNull() ? std::nullopt : std::optional<std::string>(m.getString()));
         }
+        return marks;
     }
-    // A unit stored as other than a whole number is compared as the statement compares it.
-    const RawStatement markOf = prepare("select oznaka from radnje where ID=?");
-    auto rows = std::make_shared<RowSet>(columns);
-    struct Key {
-        long long unit;
-        long long id;
-        int row;
-    };
-    std::vector<Key> keys;
-    const exchange::detail::AmountFormatter& amount = amounts();
-    double total = 0;
-    bool sortable = true;
+
+    sqlite3* m_conn;
+    Marks m_marks;
+    RawStatement m_lookup;
+};
+
+// Where a row goes in the list: by its unit (NULL first, as SQLite orders it), then by id.
+struct OrderKey {
+    long long unit;
+    long long id;
+    int row;
+};
+
+// The rows as the statement gives them.
+struct ListRows {
+    std::shared_ptr<RowSet> rows;
+    std::vector<OrderKey> keys;
+    bool sortable = true; // every unit NULL or a whole number
+    double total = 0;     // of iznos
+};
+
+// Appends the printed values of the row st stands on.
+void appendRow(RowSet& rows, sqlite3_stmt* st, const ListColumns& c, UnitMarks* marks,
+               const exchange::detail::AmountFormatter& amount) {
+    for (size_t i = 0; i < c.kinds.size(); ++i) {
+        if (c.kinds[i] != ColumnKind::Unused) {
+            appendRawColumnValue(rows.text(), st, static_cast<int>(i), c.kinds[i], amount);
+            rows.endValue();
+        }
+    }
+    if (marks) {
+        marks->append(rows.text(), st, c.unit);
+        rows.endValue();
+    }
+    if (c.nonePrinted)
+        rows.endValue();
+}
+
+ListRows readRows(store::Database& db, sqlite3_stmt* st, const ChosenIds& ids, const ListColumns& c) {
+    std::optional<UnitMarks> marks;
+    if (c.printMark)
+        marks.emplace(db);
+    ListRows read;
+    read.rows = std::make_shared<RowSet>(c.names);
+    const exchange::detail::AmountFormatter& amount = amountFormatter();
     for (;;) {
         const int rc = sqlite3_step(st);
         if (rc == SQLITE_DONE)
             break;
         if (rc != SQLITE_ROW)
-            throw SQLite::Exception(conn, rc);
-        if (range && !isWanted[static_cast<size_t>(sqlite3_column_int64(st, id) - wanted.front())])
+            throw SQLite::Exception(db.conn().getHandle(), rc);
+        if (ids.passesOver(st, c.id))
             continue;
-        for (size_t i = 0; i < kinds.size(); ++i) {
-            if (kinds[i] != ColumnKind::Unused) {
-                appendValue(rows->text(), st, static_cast<int>(i), kinds[i], amount);
-                rows->endValue();
-            }
-        }
-        if (printMark) {
-            const int type = sqlite3_column_type(st, unit);
-            if (type == SQLITE_INTEGER) {
-                const auto it = marks.find(sqlite3_column_int64(st, unit));
-                if (it != marks.end() && it->second)
-                    rows->text() += *it->second;
-            } else if (type != SQLITE_NULL) {
-                sqlite3_stmt* m = markOf.get();
-                sqlite3_reset(m);
-                sqlite3_bind_value(m, 1, sqlite3_column_value(st, unit));
-                const int found = sqlite3_step(m);
-                if (found == SQLITE_ROW) {
-                    if (const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(m, 0)))
-                        rows->text().append(t, static_cast<size_t>(sqlite3_column_bytes(m, 0)));
-                } else if (found != SQLITE_DONE) {
-                    throw SQLite::Exception(conn, found);
-                }
-            }
-            rows->endValue();
-        }
-        if (nonePrinted)
-            rows->endValue();
-        // (NULL first, as SQLite orders it; a unit stored other than as a whole number is left
-        // to SQLite's own order.)
-        const int unitType = sqlite3_column_type(st, unit);
-        sortable &= unitType == SQLITE_NULL || unitType == SQLITE_INTEGER;
-        keys.push_back({unitType == SQLITE_NULL ? std::numeric_limits<long long>::min() : sqlite3_column_int64(st, unit),
-                        sqlite3_column_int64(st, id), static_cast<int>(keys.size())});
-        total += sqlite3_column_double(st, iznos); // (NULL reads as 0)
+        appendRow(*read.rows, st, c, marks ? &*marks : nullptr, amount);
+        const int unitType = sqlite3_column_type(st, c.unit);
+        read.sortable &= unitType == SQLITE_NULL || unitType == SQLITE_INTEGER;
+        read.keys.push_back({unitType == SQLITE_NULL ? std::numeric_limits<long long>::min()
+                                                     : sqlite3_column_int64(st, c.unit),
+                             sqlite3_column_int64(st, c.id), static_cast<int>(read.keys.size())});
+        read.total += sqlite3_column_double(st, c.iznos); // (NULL reads as 0)
     }
+    return read;
+}
+
+// The rows' order, that of printedChequesSql: by unit, a cheque without one first, and the
+// cheques of a unit by id, as SQLite's sort leaves them. When a unit is stored as other than a
+// whole number, the statement itself gives the order.
+std::vector<int> listOrder(store::Database& db, std::vector<OrderKey> keys, bool sortable,
+                           const std::vector<int>& chequeIds, const QDate& from, const QDate& to) {
     std::vector<int> order;
     order.reserve(keys.size());
     if (sortable) {
-        std::sort(keys.begin(), keys.end(),
-                  [](const Key& a, const Key& b) { return a.unit != b.unit ? a.unit < b.unit : a.id < b.id; });
-        for (const Key& k : keys)
+        std::sort(keys.begin(), keys.end(), [](const OrderKey& a, const OrderKey& b) {
+            return a.unit != b.unit ? a.unit < b.unit : a.id < b.id;
+        });
+        for (const OrderKey& k : keys)
             order.push_back(k.row);
-    } else {
-        // The order as the statement gives it.
-        SQLite::Statement ordered = db.query(chequeListSql(chequeIds));
-        bindPeriod(ordered, from, to);
-        std::unordered_map<long long, int> rowOf;
-        for (const Key& k : keys)
-            rowOf.emplace(k.id, k.row);
-        while (ordered.executeStep())
-            order.push_back(rowOf.at(ordered.getColumn("id").getInt64()));
+        return order;
     }
-    rows->orderAndNumber(std::move(order), "rb");
-    const long long rb = rows->rowCount();
-    v.data.set("ukupno_kol", std::to_string(rb));
-    v.data.set("ukupno_iznos", utf8(store::formatAmount(total)));
+    SQLite::Statement ordered = db.query(printedChequesSql(chequeIds));
+    bindPeriod(ordered, from, to);
+    std::unordered_map<long long, int> rowOf;
+    for (const OrderKey& k : keys)
+        rowOf.emplace(k.id, k.row);
+    while (ordered.executeStep())
+        order.push_back(rowOf.at(ordered.getColumn("id").getInt64()));
+    return order;
+}
+
+} // namespace
+
+ReportValues chequeListValues(store::Database& db, std::optional<int> idFirme, const std::vector<int>& chequeIds,
+                              const QDate& from, const QDate& to, const QDate& today,
+                              const std::optional<std::set<std::string>>& used) {
+    ReportValues v(baseData(chequeListTitle(), today));
+    v.data.set("frDBDataSet1", idFirme ? firmList(db, *idFirme) : Data(Data::type::list));
+    v.data.set("Memo7", utf8(receivedPeriodText(from, to)));
+    const ChosenIds ids(chequeIds);
+    const RawStatement statement = listStatement(db.conn().getHandle(), ids, from, to);
+    const ListColumns columns = listColumns(statement.get(), used);
+    ListRows read = readRows(db, statement.get(), ids, columns);
+    read.rows->orderAndNumber(listOrder(db, std::move(read.keys), read.sortable, chequeIds, from, to), "rb");
+    v.data.set("ukupno_kol", std::to_string(read.rows->rowCount()));
+    v.data.set("ukupno_iznos", utf8(store::formatAmount(read.total)));
     v.listName = "frDBDataSet2";
-    v.list = std::move(rows);
+    v.list = std::move(read.rows);
     return v;
 }
 

@@ -54,7 +54,9 @@ std::string ordersSql(const std::vector<int>& specIds, const specs::SpecFilter& 
 inline constexpr const char* kFirmSql = "select * from firme where id=:id";
 std::string receivedRecapSql(const std::vector<int>& chequeIds);
 std::string realizedRecapSql(const std::vector<int>& specIds);
-std::string chequeListSql(const std::vector<int>& chequeIds);
+// The printed cheque list: the chosen cheques received in the period, with their unit's mark,
+// by unit.
+std::string printedChequesSql(const std::vector<int>& chequeIds);
 
 // "za primljene čekove (datum prijema) od 01.03.2024 do 31.03.2024"
 QString receivedPeriodText(const QDate& from, const QDate& to);

@@ -132,7 +132,7 @@ TEST(ChequeList, FirmUnitBankRealizedAndInclusiveDates) {
     flt.serBr = "x";
     flt.idFirme = 7;
     flt.samoNerealizovani = true;
-    const std::string sql = chequeListSql(flt);
+    const std::string sql = chequePageSql(flt);
     EXPECT_NE(sql.find(" and C.ser_br like :ser_br and C.id_firme=7 and C.realizovano=false\n"),
               std::string::npos);
     EXPECT_NE(sql.find("from cekovi C where 1=1\n"), std::string::npos);

@@ -265,7 +265,7 @@ TEST(ReportData, TheChequeListKeepsTheStatementsRowsAndOrder) {
 
     auto statementIds = [&](const std::vector<int>& choice) {
         std::vector<std::string> out;
-        auto st = r.db.query(reports::chequeListSql(choice));
+        auto st = r.db.query(reports::printedChequesSql(choice));
         store::bindDate(st, ":dod", kOd);
         store::bindDate(st, ":ddo", kDo);
         while (st.executeStep())
@@ -320,7 +320,7 @@ TEST(ReportData, TheChequeListKeepsTheStatementsRowsAndOrder) {
     const reports::ReportValues all = reports::chequeListValues(r.db, std::nullopt, chosen, kOd, kDo, kToday);
     std::vector<std::string> names;
     {
-        auto st = r.db.query(reports::chequeListSql(chosen));
+        auto st = r.db.query(reports::printedChequesSql(chosen));
         for (int i = 0; i < st.getColumnCount(); ++i)
             names.push_back(st.getColumnName(i));
     }
