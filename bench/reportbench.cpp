@@ -125,6 +125,8 @@ double bareList(Bare& bare, const std::vector<int>& ids) {
 
 } // namespace
 
+static void benchPreviewAtLargeZoom(app::TPocetna& w, BenchUi& ui);
+
 void benchReports(app::TPocetna& w, BenchUi& ui, Bare& bare, int runs) {
     std::printf("\nPrinting: the cheque list (\"Lista unetih čekova\") from the menu command\n");
     for (const QFileInfo& f : QDir(QStringLiteral(KVARTON_TEMPLATES_DIR)).entryInfoList({QStringLiteral("*.html")}))
@@ -202,6 +204,43 @@ void benchReports(app::TPocetna& w, BenchUi& ui, Bare& bare, int runs) {
     conn.exec("update cekovi set id_firme=(select b.id_firme from bench_firme b where b.id=cekovi.id)");
     conn.exec("drop table bench_firme");
     w.RefreshChequeList();
+
+    benchPreviewAtLargeZoom(w, ui);
+}
+
+// The preview of the 10,000 cheques at its largest zoom, paged through from page 1 to 30 as a
+// person reads it: the memory the program holds meanwhile.
+static void benchPreviewAtLargeZoom(app::TPocetna& w, BenchUi& ui) {
+    selectFirstRows(w, 10000);
+    double rss = 0;
+    ui.onDialog = [&](QDialog& d) {
+        auto* p = qobject_cast<reports::TPrintPreview*>(&d);
+        if (!p)
+            return int(QDialog::Rejected);
+        PaintWatch paint(p->frPreview1->viewport());
+        p->show();
+        paint.waitForPaint();
+        p->TrackBar1->setValue(500);
+        paint.waitForPaint();
+        for (int page = 1; page <= 30; ++page) {
+            p->frPreview1->setCurrentPage(page);
+            p->frPreview1->viewport()->update();
+            paint.waitForPaint();
+            rss = std::max(rss, residentMiB());
+        }
+        p->hide();
+        return int(QDialog::Rejected);
+    };
+    w.CekListaSelekt->trigger();
+    ui.onDialog = nullptr;
+    w.ListaCekovi->clearSelection();
+    if (!ui.errors.isEmpty())
+        throw std::runtime_error("the cheque list was not shown: " + ui.errors.front().toStdString());
+    ++figures;
+    const bool ok = rss <= 200;
+    over += !ok;
+    std::printf("Resident memory, preview of 30 pages paged through at 500 %%: %.1f MiB   <= 200 MiB  %s\n", rss,
+                ok ? "ok" : "OVER");
 }
 
 } // namespace bench

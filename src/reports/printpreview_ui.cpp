@@ -17,7 +17,10 @@
 #include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTemporaryDir>
+#include <QDir>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace reports {
 
@@ -70,7 +73,7 @@ void PagesView::setZoomFactor(double zoom) {
     const double oldPitch = pitch();
     const double middle = (verticalScrollBar()->value() + viewport()->height() / 2.0) / oldPitch;
     m_zoom = zoom;
-    m_kept.clear();
+    forget();
     updateScrollBars();
     verticalScrollBar()->setValue(qRound(middle * pitch() - viewport()->height() / 2.0));
     viewport()->update();
@@ -90,16 +93,67 @@ void PagesView::setCurrentPage(int page) {
     verticalScrollBar()->setValue((page - 1) * pitch());
 }
 
-const QImage& PagesView::page(int index0) {
+QRect PagesView::pageRect(int index0) const {
+    const QSize size = pageSize();
+    const int left = std::max(kGap, (viewport()->width() - size.width()) / 2) - horizontalScrollBar()->value();
+    return QRect(QPoint(left, kGap + index0 * pitch() - verticalScrollBar()->value()), size);
+}
+
+namespace {
+// The edges of the tiles along one side of a page image of `pixels`, from 0 to `pixels`: every
+// `tile` pixels of the view, on the nearest pixel of the image.
+std::vector<int> tileEdges(int pixels, int tile, qreal ratio) {
+    std::vector<int> edges{0};
+    for (int k = 1;; ++k) {
+        const int edge = qRound(k * tile * ratio);
+        if (edge >= pixels)
+            break;
+        edges.push_back(edge);
+    }
+    edges.push_back(pixels);
+    return edges;
+}
+} // namespace
+
+// The cut of the pages at this zoom and screen; a new one forgets what was kept.
+const PagesView::Grid& PagesView::grid() {
+    const QSize size = pageSize();
+    const qreal ratio = devicePixelRatioF();
+    if (size == m_grid.page && ratio == m_grid.ratio)
+        return m_grid;
+    forget();
+    m_grid.page = size;
+    m_grid.ratio = ratio;
+    const QSize image = size * ratio;
+    if (qsizetype(image.width()) * image.height() * 4 <= kWholePageBytes) {
+        m_grid.xs = {0, image.width()};
+        m_grid.ys = {0, image.height()};
+    } else {
+        m_grid.xs = tileEdges(image.width(), kTile, ratio);
+        m_grid.ys = tileEdges(image.height(), kTile, ratio);
+    }
+    return m_grid;
+}
+
+void PagesView::forget() {
+    m_kept.clear();
+    m_keptBytes = 0;
+}
+
+// The tile of a page, painted unless it is kept; returned as a shared copy, which stays valid
+// whatever is dropped later.
+QImage PagesView::tile(int index0, int column, int row) {
     for (auto it = m_kept.begin(); it != m_kept.end(); ++it) {
-        if (it->first == index0) {
+        if (it->page == index0 && it->column == column && it->row == row) {
+            it->paint = m_paint;
             m_kept.splice(m_kept.begin(), m_kept, it);
-            return m_kept.front().second;
+            return m_kept.front().image;
         }
     }
-    const qreal ratio = devicePixelRatioF();
-    const QSize size = pageSize();
-    QImage image(size * ratio, QImage::Format_RGB32);
+    const qreal ratio = m_grid.ratio;
+    const QRect part(QPoint(m_grid.xs[column], m_grid.ys[row]),
+                     QPoint(m_grid.xs[column + 1] - 1, m_grid.ys[row + 1] - 1));
+    QImage image(part.size(), QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
     // The page's painting scales by the resolution of the device: that of the screen at the zoom.
     const double dotsPerMeter = logicalDpiX() * m_zoom / 0.0254;
@@ -110,30 +164,65 @@ const QImage& PagesView::page(int index0) {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
+        if (!part.topLeft().isNull())
+            painter.translate(-part.left() / ratio, -part.top() / ratio);
         m_report.paintPage(painter, index0);
     }
     ++m_painted;
-    m_kept.emplace_front(index0, std::move(image));
-    // Enough for the pages in sight at the smallest zoom and a few more.
-    while (m_kept.size() > 12)
+    m_keptBytes += image.sizeInBytes();
+    m_kept.push_front({index0, column, row, image, m_paint});
+    // The oldest out, but none this paint uses.
+    while (m_keptBytes > kKeptBytes && m_kept.back().paint != m_paint) {
+        m_keptBytes -= m_kept.back().image.sizeInBytes();
         m_kept.pop_back();
-    return m_kept.front().second;
+    }
+    return image;
+}
+
+QRectF PagesView::tileRect(const QRect& page, int column, int row) const {
+    const qreal ratio = m_grid.ratio;
+    const QSizeF size((m_grid.xs[column + 1] - m_grid.xs[column]) / ratio,
+                      (m_grid.ys[row + 1] - m_grid.ys[row]) / ratio);
+    if (m_grid.xs.size() == 2 && m_grid.ys.size() == 2)
+        return QRectF(page.topLeft(), size);
+    // Every tile on whole pixels of the screen, where the whole page's image would have put it
+    // (an image at half a pixel goes to the next one, whichever the side of zero).
+    const double x = std::floor(page.left() * ratio + 0.5) + m_grid.xs[column];
+    const double y = std::floor(page.top() * ratio + 0.5) + m_grid.ys[row];
+    return QRectF(QPointF(x / ratio, y / ratio), size);
 }
 
 void PagesView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
-    const QSize size = pageSize();
+    const Grid& cut = grid();
+    ++m_paint;
+    // What is in sight stays, painted now or not.
+    const QRectF view = viewport()->rect();
+    for (auto it = m_kept.begin(); it != m_kept.end();) {
+        const auto next = std::next(it);
+        if (tileRect(pageRect(it->page), it->column, it->row).intersects(view)) {
+            it->paint = m_paint;
+            m_kept.splice(m_kept.begin(), m_kept, it);
+        }
+        it = next;
+    }
     const int top = verticalScrollBar()->value();
-    const int left = std::max(kGap, (viewport()->width() - size.width()) / 2) - horizontalScrollBar()->value();
     const QRect dirty = event->rect();
     const int first = std::max(0, (top + dirty.top() - kGap) / pitch());
     const int last = std::min(pageCount() - 1, (top + dirty.bottom()) / pitch());
     for (int i = first; i <= last; ++i) {
-        const QRect where(QPoint(left, kGap + i * pitch() - top), size);
+        const QRect where = pageRect(i);
         if (!where.intersects(dirty))
             continue;
         painter.fillRect(where.translated(3, 3), QColor(0x50, 0x50, 0x55)); // shadow
-        painter.drawImage(where.topLeft(), page(i));
+        const QRectF part = where & dirty;
+        for (int r = 0; r + 1 < int(cut.ys.size()); ++r) {
+            for (int c = 0; c + 1 < int(cut.xs.size()); ++c) {
+                const QRectF at = tileRect(where, c, r);
+                if (at.intersects(part))
+                    painter.drawImage(at.topLeft(), tile(i, c, r));
+            }
+        }
         painter.setPen(QColor(0x30, 0x30, 0x30));
         painter.drawRect(where.adjusted(0, 0, -1, -1));
     }

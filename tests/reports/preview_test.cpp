@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QPageLayout>
+#include <QPainter>
 #include <QGraphicsItem>
 #include <QGraphicsView>
 #include <QLabel>
@@ -180,6 +181,94 @@ TEST(Preview, PaintsOnlyThePagesInSight) {
     dlg.frPreview1->viewport()->repaint();
     EXPECT_GT(dlg.frPreview1->pagesPainted(), before);
     EXPECT_EQ(dlg.frPreview1->currentPage(), r.pageCount()); // the zoom keeps the place
+}
+
+TEST(Preview, TilesOfALargeZoomLookLikeTheWholePage) {
+    // Text and ruled rows across the whole page: the seams of the tiles cross them.
+    QString html = QStringLiteral("<h2>Lista unetih čekova</h2><p>");
+    for (int i = 0; i < 40; ++i)
+        html += QStringLiteral("Čačak Šabac Žabalj Đakovica 1.234.567,89 ");
+    html += QStringLiteral("</p><table border=\"1\" cellspacing=\"0\" width=\"100%\">");
+    for (int i = 1; i <= 60; ++i)
+        html += QStringLiteral("<tr><td>%1</td><td>SB%1 Trgovina Jug d.o.o.</td><td align=\"right\">%1.000,00</td></tr>")
+                    .arg(i);
+    html += QStringLiteral("</table>");
+    const PreparedReport r = PreparedReport::prepare(html, reports::defaultPageLayout());
+    for (const double zoom : {1.0, 2.5}) {
+        reports::PagesView view(r);
+        view.resize(900, 640);
+        view.show();
+        view.setZoomFactor(zoom);
+        view.horizontalScrollBar()->setValue(600);
+        view.verticalScrollBar()->setValue(700);
+        const QImage shown = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+        QImage page(view.pageSize(), QImage::Format_RGB32);
+        const int dotsPerMeter = qRound(view.logicalDpiX() * zoom / 0.0254);
+        page.setDotsPerMeterX(dotsPerMeter);
+        page.setDotsPerMeterY(dotsPerMeter);
+        page.fill(Qt::white);
+        {
+            QPainter painter(&page);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            r.paintPage(painter, 0);
+        }
+        // The page in sight within its frame, pixel by pixel.
+        const QRect where = view.pageRect(0);
+        const QRect inSight = (where & shown.rect()).adjusted(1, 1, -1, -1);
+        ASSERT_GT(inSight.width(), 400) << zoom;
+        ASSERT_GT(inSight.height(), 400) << zoom;
+        EXPECT_TRUE(shown.copy(inSight) == page.copy(inSight.translated(-where.topLeft()))) << zoom;
+        if (zoom > 2) {
+            EXPECT_LT(view.keptBytes(), page.sizeInBytes() / 2) << "only the tiles in sight";
+        }
+    }
+}
+
+TEST(Preview, KeepsNoMoreThanItsBytesAtALargeZoom) {
+    const PreparedReport r = pages(40);
+    using reports::PagesView;
+    {
+        // Thirty pages paged through at 500 %: what is kept stays within its bytes, the oldest go.
+        PagesView view(r);
+        view.resize(880, 620);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        view.setZoomFactor(5.0);
+        for (int p = 1; p <= 30; ++p) {
+            view.setCurrentPage(p);
+            view.viewport()->repaint();
+            EXPECT_EQ(view.currentPage(), p);
+            EXPECT_GT(view.keptBytes(), 0);
+            EXPECT_LE(view.keptBytes(), PagesView::kKeptBytes) << p;
+        }
+        const int painted = view.pagesPainted();
+        view.setCurrentPage(29);
+        view.viewport()->repaint();
+        EXPECT_EQ(view.pagesPainted(), painted); // kept
+        view.setCurrentPage(1);
+        view.viewport()->repaint();
+        EXPECT_GT(view.pagesPainted(), painted); // long gone
+    }
+    {
+        // A view whose tiles in sight alone take more: they are kept, and nothing besides them.
+        PagesView view(r);
+        view.resize(4200, 5000);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        view.setZoomFactor(5.0);
+        view.setCurrentPage(1);
+        view.viewport()->repaint();
+        const qsizetype inSight = view.keptBytes();
+        EXPECT_GT(inSight, PagesView::kKeptBytes);
+        view.setCurrentPage(3);
+        view.viewport()->repaint();
+        EXPECT_EQ(view.keptBytes(), inSight);
+        const int painted = view.pagesPainted();
+        view.viewport()->repaint();
+        EXPECT_EQ(view.pagesPainted(), painted);
+    }
 }
 
 TEST(Preview, PrintsThePagesAndCopiesChosen) {
