@@ -18,6 +18,10 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QPainter>
+#include <QPdfWriter>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -44,6 +48,7 @@ std::vector<int> selectFirstRows(app::TPocetna& w, int n) {
 // memory with the preview open and, when it prints, the printing after "Štampaj".
 struct PreviewTimes {
     std::vector<double> toPreview, lastJump, printing;
+    std::vector<double> printGap; // the longest the window's thread waited while printing
     int pages = 0;
     double rss = 0, rssAfterJump = 0;
 };
@@ -59,6 +64,15 @@ PreviewTimes timePreview(app::TPocetna& w, BenchUi& ui, int runs, bool print, co
         w.setReportPrinter(&pdf);
         QElapsedTimer t;
         double atPreview = 0;
+        // While it prints: how long the window's thread goes without taking a timer's event.
+        QElapsedTimer sinceTick;
+        double longestGap = 0;
+        QTimer ticks;
+        QObject::connect(&ticks, &QTimer::timeout, [&] {
+            if (sinceTick.isValid())
+                longestGap = std::max(longestGap, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
+            sinceTick.restart();
+        });
         ui.onDialog = [&](QDialog& d) {
             auto* p = qobject_cast<reports::TPrintPreview*>(&d);
             if (!p)
@@ -78,10 +92,15 @@ PreviewTimes timePreview(app::TPocetna& w, BenchUi& ui, int runs, bool print, co
             }));
             r.rssAfterJump = std::max(r.rssAfterJump, residentMiB());
             p->hide();
+            sinceTick.start();
+            ticks.start(10);
             return int(print ? QDialog::Accepted : QDialog::Rejected);
         };
         t.start();
         command();
+        ticks.stop();
+        if (print)
+            r.printGap.push_back(longestGap);
         if (qEnvironmentVariableIsSet("KVARTON_BENCH_TRACE"))
             std::fprintf(stderr, "run %d: %.0f ms to the preview\n", i, atPreview);
         const double total = static_cast<double>(t.nsecsElapsed()) / 1e6;
@@ -111,6 +130,59 @@ void benchPrintingAgainstExport(app::TPocetna& w, const std::vector<int>& ids, d
     info(QStringLiteral("  SnimiPDF of the firm, %1 cheques").arg(rows), median(t), "the export");
     row(QStringLiteral("  printing the 10,000 to PDF against SnimiPDF of as many"), printing, perRows, 1.5,
         "Snimi");
+}
+
+// Qt's bare drawing of the same cells: every value of the rows drawn with QPainter::drawText
+// into a QPdfWriter, on as many A4 pages as the report has, with the header row and the page
+// number on each; no layout and no lines of the table.
+double bareDrawing(app::TPocetna& w, const std::vector<int>& ids, int pages, const QString& path) {
+    const reports::ReportValues v = reports::chequeListValues(w.db(), dialogs::comboId(w.cbFirma), ids,
+                                                              QDate(1990, 1, 1), QDate(2100, 12, 31), QDate::currentDate());
+    const reports::RowSet& rows = *v.list;
+    const char* names[] = {"rb", "oznaka", "ser_br", "br_rn", "d_prijema", "d_dospeca", "realizovano", "iznos"};
+    const double widths[] = {7, 8, 14, 25, 12, 12, 6, 16};
+    std::vector<int> columns;
+    for (const char* name : names) {
+        const auto& all = rows.columns();
+        columns.push_back(static_cast<int>(std::find(all.begin(), all.end(), name) - all.begin()));
+    }
+    const int n = rows.rowCount();
+    const int perPage = (n + pages - 1) / std::max(1, pages);
+    return ms([&] {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            throw std::runtime_error("cannot write the bare PDF");
+        QPdfWriter writer(&file);
+        writer.setResolution(600);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        QPainter painter(&writer);
+        const double dot = 600 / 25.4; // dots per millimetre
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSizeF(8.5);
+        painter.setFont(font);
+        const double left = 12 * dot, top = 12 * dot, width = 186 * dot, height = 273 * dot;
+        const double rowHeight = height / (perPage + 1);
+        for (int page = 0; page < pages; ++page) {
+            if (page > 0)
+                writer.newPage();
+            auto drawRow = [&](double y, auto text) {
+                double x = left;
+                for (size_t c = 0; c < columns.size(); ++c) {
+                    const double cw = width * widths[c] / 100;
+                    painter.drawText(QRectF(x, y, cw, rowHeight), Qt::AlignVCenter | (c == 0 || c == 7 ? Qt::AlignRight : Qt::AlignLeft), text(c));
+                    x += cw;
+                }
+            };
+            drawRow(top, [&](size_t c) { return QString::fromLatin1(names[c]); });
+            for (int r = page * perPage; r < std::min(n, (page + 1) * perPage); ++r)
+                drawRow(top + (r - page * perPage + 1) * rowHeight, [&](size_t c) {
+                    const std::string_view value = rows.value(r, columns[c]);
+                    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
+                });
+            painter.drawText(QRectF(left, top + height, width, 12 * dot), Qt::AlignCenter,
+                             QStringLiteral("Strana %1 od %2").arg(page + 1).arg(pages));
+        }
+    });
 }
 
 double bareList(Bare& bare, const std::vector<int>& ids) {
@@ -167,8 +239,17 @@ void benchReports(app::TPocetna& w, BenchUi& ui, Bare& bare, int runs) {
                     r.rssAfterJump);
         info(QStringLiteral("  printing its %1 pages into a PDF file").arg(r.pages), median(r.printing),
              "after \"Štampaj\"");
-        if (n == 10000)
+        if (n == 10000) {
+            std::vector<double> bareDraw;
+            for (int i = 0; i < runs; ++i)
+                bareDraw.push_back(bareDrawing(w, ids, r.pages, tmp.filePath(QStringLiteral("bare.pdf"))));
+            row(QStringLiteral("Printing the 10,000 into a PDF file against bare drawText"), median(r.printing),
+                median(bareDraw), 3.0, "drawn");
+            limit(QStringLiteral("Printing all %1 pages of the 10,000 into a PDF file").arg(r.pages), median(r.printing),
+                  2500);
             benchPrintingAgainstExport(w, ids, median(r.printing), tmp.path());
+        }
+        limit(QStringLiteral("  the window's longest wait while printing"), median(r.printGap), 100);
     }
 
     // The whole register as one firm's list: the program prints a cheque list only for a chosen

@@ -41,20 +41,23 @@ namespace {
 class PdfFallbackPrinter : public reports::ReportPrinter {
 public:
     explicit PdfFallbackPrinter(Ui& ui, QString folder) : ui_(ui), folder_(std::move(folder)) {}
-    void print(const reports::PreparedReport& report, const QString&, const std::vector<int>& pages,
-               int copies) override {
+    bool prepareJob(const reports::PreparedReport& report, const QString&) override {
         const std::optional<QString> path =
             ui_.saveFile(QStringLiteral("Nije instaliran nijedan štampač – sačuvaj kao PDF"),
                          folder_ + '/' + report.title() + QStringLiteral(".pdf"),
                          QStringLiteral("PDF fajl (*.pdf)"), QStringLiteral("pdf"));
-        if (!path)
-            return;
-        reports::PdfReportPrinter(*path).print(report, QString(), pages, copies);
+        path_ = path.value_or(QString());
+        return path.has_value();
+    }
+    bool print(const reports::PreparedReport& report, const QString&, const std::vector<int>& pages, int copies,
+               reports::PrintProgress& progress) override {
+        return reports::PdfReportPrinter::writePdf(report, path_, pages, copies, &progress);
     }
 
 private:
     Ui& ui_;
     QString folder_;
+    QString path_; // chosen in prepareJob
 };
 
 } // namespace

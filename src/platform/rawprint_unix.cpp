@@ -1,5 +1,6 @@
 #include "platform/rawprint.h"
 
+#include <QFile>
 #include <cups/cups.h>
 #include <stdexcept>
 
@@ -40,6 +41,25 @@ void printRawJob(const QString& printer, const QString& title, const QByteArray&
         cupsCancelJob2(CUPS_HTTP_DEFAULT, name.constData(), job, 0);
         printerRefused(printer, reason);
     }
+}
+
+bool printsThroughFile() { return true; }
+
+void submitPrintFile(const QString& printer, const QString& title, const QString& path, const QString& media,
+                     bool landscape) {
+    cupsSetServer(nullptr);
+    ippSetPort(0);
+    cups_option_t* options = nullptr;
+    int count = cupsAddOption("media", media.toUtf8().constData(), 0, &options);
+    if (landscape)
+        count = cupsAddOption("landscape", "", count, &options);
+    // CUPS knows a printer by its name without the instance ("Laser/dvostrano").
+    const QByteArray name = printer.section(QLatin1Char('/'), 0, 0).toUtf8();
+    const int job = cupsPrintFile(name.constData(), QFile::encodeName(path).constData(), title.toUtf8().constData(),
+                                  count, options);
+    cupsFreeOptions(count, options);
+    if (job == 0)
+        printerRefused(printer, lastCupsError());
 }
 
 } // namespace platform

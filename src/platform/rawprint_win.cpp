@@ -74,4 +74,10 @@ void printRawJob(const QString& printer, const QString& title, const QByteArray&
         printerRefused(printer, lastError());
 }
 
+bool printsThroughFile() { return false; }
+
+void submitPrintFile(const QString&, const QString&, const QString&, const QString&, bool) {
+    throw std::logic_error("the Windows spooler takes QPrinter's pages itself");
+}
+
 } // namespace platform

@@ -1487,23 +1487,26 @@ std::optional<std::vector<int>> parsePageRange(const QString& text, int pageCoun
 
 PdfReportPrinter::PdfReportPrinter(const QString& target) : m_target(target) {}
 
-void PdfReportPrinter::print(const PreparedReport& report, const QString& printerName, const std::vector<int>& pages,
-                             int copies) {
+bool PdfReportPrinter::print(const PreparedReport& report, const QString& printerName, const std::vector<int>& pages,
+                             int copies, PrintProgress& progress) {
     const QString path = m_target.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
                              ? m_target
                              : QDir(m_target).filePath(QStringLiteral("%1.pdf").arg(m_jobs + 1));
-    writePdf(report, path, pages, copies);
+    if (!writePdf(report, path, pages, copies, &progress))
+        return false;
     ++m_jobs;
     m_lastFile = path;
     m_lastPrinter = printerName;
+    return true;
 }
 
-void PdfReportPrinter::writePdf(const PreparedReport& report, const QString& path, const std::vector<int>& pages,
-                                int copies) {
+bool PdfReportPrinter::writePdf(const PreparedReport& report, const QString& path, const std::vector<int>& pages,
+                                int copies, PrintProgress* progress) {
     QSaveFile file(path);
     const QString failed = QStringLiteral("PDF fajl ne može da se sačuva: %1").arg(QFileInfo(path).absoluteFilePath());
     if (!file.open(QIODevice::WriteOnly))
         throw ReportError(failed);
+    bool stopped = false;
     {
         QPdfWriter writer(&file);
         writer.setTitle(report.title());
@@ -1515,20 +1518,31 @@ void PdfReportPrinter::writePdf(const PreparedReport& report, const QString& pat
         if (!painter.begin(&writer))
             throw ReportError(failed);
         bool first = true;
-        for (int c = 0; c < copies; ++c) {
+        for (int c = 0; c < copies && !stopped; ++c) {
             for (const int page : pages) {
                 if (page < 1 || page > report.pageCount())
                     continue;
+                if (progress && progress->stopped()) {
+                    stopped = true;
+                    break;
+                }
                 if (!first)
                     writer.newPage();
                 first = false;
                 report.paintPage(painter, page - 1);
+                if (progress)
+                    progress->pageDone();
             }
         }
         painter.end();
     }
+    if (stopped) {
+        file.cancelWriting(); // the temporary file goes, the target is untouched
+        return false;
+    }
     if (!file.commit())
         throw ReportError(failed);
+    return true;
 }
 
 } // namespace reports

@@ -22,6 +22,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "reports/printprogress.h"
 #include "reports/rowset.h"
 
 class QPainter;
@@ -120,10 +121,21 @@ std::optional<std::vector<int>> parsePageRange(const QString& text, int pageCoun
 class ReportPrinter {
 public:
     virtual ~ReportPrinter() = default;
-    // Prints the pages (1-based) copies times, collated: the whole list, then again.
-    // Throws ReportError.
-    virtual void print(const PreparedReport& report, const QString& printerName, const std::vector<int>& pages,
-                       int copies) = 0;
+    // On the window's thread, before the pages are printed: what the job needs to know from the
+    // person (a file name, say). False when she gave it up: nothing is printed then.
+    virtual bool prepareJob(const PreparedReport&, const QString& /*printerName*/) { return true; }
+    // Prints the pages (1-based) copies times, collated: the whole list, then again. It may run
+    // on a thread of its own while the window shows the progress; it counts each page painted
+    // and, when the progress asks it to stop, stops before the next page and leaves no job in
+    // the spooler and no file behind. Returns false when stopped; throws ReportError.
+    virtual bool print(const PreparedReport& report, const QString& printerName, const std::vector<int>& pages,
+                       int copies, PrintProgress& progress) = 0;
+    // The same, to the end.
+    void print(const PreparedReport& report, const QString& printerName, const std::vector<int>& pages,
+               int copies) {
+        PrintProgress progress;
+        print(report, printerName, pages, copies, progress);
+    }
 };
 
 // Writes every print job into a PDF file: into target itself when it ends in ".pdf",
@@ -131,16 +143,19 @@ public:
 class PdfReportPrinter : public ReportPrinter {
 public:
     explicit PdfReportPrinter(const QString& target);
-    void print(const PreparedReport& report, const QString& printerName, const std::vector<int>& pages,
-               int copies) override;
+    using ReportPrinter::print;
+    bool print(const PreparedReport& report, const QString& printerName, const std::vector<int>& pages, int copies,
+               PrintProgress& progress) override;
 
     int jobCount() const { return m_jobs; }
     QString lastFile() const { return m_lastFile; }
     QString lastPrinterName() const { return m_lastPrinter; }
 
-    // Writes pages (1-based) copies times into the PDF file path, through a temporary file.
-    static void writePdf(const PreparedReport& report, const QString& path, const std::vector<int>& pages,
-                         int copies);
+    // Writes pages (1-based) copies times into the PDF file path, through a temporary file
+    // beside it that becomes the file only when every page is in it. Returns false, and leaves
+    // no file, when the progress asks to stop.
+    static bool writePdf(const PreparedReport& report, const QString& path, const std::vector<int>& pages,
+                         int copies, PrintProgress* progress = nullptr);
 
 private:
     QString m_target;

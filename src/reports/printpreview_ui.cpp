@@ -1,7 +1,9 @@
 #include "reports/printpreview_ui.h"
 
 #include "app/ui.h"
+#include "platform/rawprint.h"
 #include "reports/nalog.h"
+#include "reports/printprogress_ui.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -335,42 +337,90 @@ bool TPrintPreview::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void QtReportPrinter::print(const PreparedReport& report, const QString& printerName, const std::vector<int>& pages,
-                            int copies) {
+namespace {
+void checkPrinter(const QString& printerName) {
     if (QPrinterInfo::availablePrinters().isEmpty())
         throw ReportError(QStringLiteral("Nije instaliran nijedan štampač."));
     if (!printerName.isEmpty() && !QPrinterInfo::availablePrinterNames().contains(printerName))
         throw ReportError(QStringLiteral("Štampač „%1“ nije instaliran.").arg(printerName));
+}
+} // namespace
+
+bool QtReportPrinter::prepareJob(const PreparedReport&, const QString& printerName) {
+    checkPrinter(printerName);
+    return true;
+}
+
+bool QtReportPrinter::print(const PreparedReport& report, const QString& printerName, const std::vector<int>& pages,
+                            int copies, PrintProgress& progress) {
+    checkPrinter(printerName);
 
     QPrinter printer(QPrinter::HighResolution);
     if (!printerName.isEmpty())
         printer.setPrinterName(printerName);
-    printer.setDocName(report.title().isEmpty() ? QStringLiteral("KVARTON") : report.title());
+    const QString title = report.title().isEmpty() ? QStringLiteral("KVARTON") : report.title();
+    printer.setDocName(title);
     // The pages paint their own margins from the paper's corner.
     if (!printer.setPageLayout(paperOnly(report.layout())))
         printer.setPageLayout(report.layout());
     printer.setFullPage(true);
     printer.setCopyCount(1); // the copies are the pages sent again, collated
-
     const QString name = printer.printerName();
+    const QString failed = QStringLiteral("Štampanje na štampaču „%1“ nije uspelo.").arg(name);
+
+    // Where the printer's pages must go through a file of ours first (see platform), a name
+    // without ".pdf" keeps the printer's own engine and paper sizes.
+    std::unique_ptr<QTemporaryDir> spool;
+    QString spoolFile;
+    if (platform::printsThroughFile()) {
+        spool = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/kvarton-stampa-XXXXXX"));
+        if (!spool->isValid())
+            throw ReportError(failed);
+        spoolFile = spool->filePath(QStringLiteral("posao.prn"));
+        printer.setOutputFileName(spoolFile);
+    }
+
+    progress.setTotal(static_cast<int>(pages.size()) * copies);
     QPainter painter;
     if (!painter.begin(&printer))
         throw ReportError(QStringLiteral("Štampanje na štampaču „%1“ nije moguće započeti.").arg(name));
     bool first = true;
-    for (int c = 0; c < copies; ++c) {
+    bool stopped = false;
+    for (int c = 0; c < copies && !stopped; ++c) {
         for (const int page : pages) {
             if (page < 1 || page > report.pageCount())
                 continue;
+            if (progress.stopped()) {
+                stopped = true;
+                break;
+            }
             if (!first && !printer.newPage()) {
+                printer.abort();
                 painter.end();
-                throw ReportError(QStringLiteral("Štampanje na štampaču „%1“ nije uspelo.").arg(name));
+                throw ReportError(failed);
             }
             first = false;
             report.paintPage(painter, page - 1);
+            progress.pageDone();
         }
     }
+    if (stopped) {
+        // The spooler drops the job (Windows); the file of ours goes with its folder (Linux).
+        printer.abort();
+        painter.end();
+        return false;
+    }
     if (!painter.end() || printer.printerState() == QPrinter::Error)
-        throw ReportError(QStringLiteral("Štampanje na štampaču „%1“ nije uspelo.").arg(name));
+        throw ReportError(failed);
+    if (spool) {
+        try {
+            platform::submitPrintFile(name, title, spoolFile, printer.pageLayout().pageSize().key(),
+                                      printer.pageLayout().orientation() == QPageLayout::Landscape);
+        } catch (const std::runtime_error& e) {
+            throw ReportError(QString::fromStdString(e.what()));
+        }
+    }
+    return true;
 }
 
 bool previewAndPrint(app::Ui& ui, QWidget* parent, const PreparedReport& report, ReportPrinter& printer,
@@ -387,6 +437,7 @@ bool previewAndPrint(app::Ui& ui, QWidget* parent, const PreparedReport& report,
         ui.warning(QString(), QStringLiteral("Neispravno zadate stranice: %1").arg(text));
         return false;
     }
+    PrintProgress progress;
     if (result == TPrintPreview::kSavePdf) {
         const QString name = (report.title().isEmpty() ? QStringLiteral("KVARTON") : report.title()) +
                              QStringLiteral(".pdf");
@@ -395,12 +446,18 @@ bool previewAndPrint(app::Ui& ui, QWidget* parent, const PreparedReport& report,
                         QStringLiteral("PDF fajl (*.pdf)"), QStringLiteral("pdf"));
         if (!path)
             return false;
+        progress.setTotal(static_cast<int>(pages->size()));
         // Written under a temporary name beside the file and renamed over it when complete.
-        PdfReportPrinter::writePdf(report, *path, *pages, 1);
-        return true;
+        return runPrintJob(parent, progress, [&](PrintProgress& p) {
+            return PdfReportPrinter::writePdf(report, *path, *pages, 1, &p);
+        });
     }
-    printer.print(report, printerName, *pages, dialog.Copies->value());
-    return true;
+    if (!printer.prepareJob(report, printerName))
+        return false;
+    const int copies = dialog.Copies->value();
+    progress.setTotal(static_cast<int>(pages->size()) * copies);
+    return runPrintJob(parent, progress,
+                       [&](PrintProgress& p) { return printer.print(report, printerName, *pages, copies, p); });
 }
 
 } // namespace reports

@@ -120,15 +120,20 @@ private:
 // Prints on an installed printer through QPrinter ("" = the system's default printer).
 class QtReportPrinter : public ReportPrinter {
 public:
-    void print(const PreparedReport& report, const QString& printerName, const std::vector<int>& pages,
-               int copies) override;
+    using ReportPrinter::print;
+    // Refuses a printer that is not installed (here, on the window's thread, where Qt's printer
+    // support is loaded).
+    bool prepareJob(const PreparedReport& report, const QString& printerName) override;
+    bool print(const PreparedReport& report, const QString& printerName, const std::vector<int>& pages, int copies,
+               PrintProgress& progress) override;
 };
 
 // Shows the report in TPrintPreview with the pages "1-N" and initialCopies (1 to 1000); on
 // "Štampaj" prints the chosen pages as many times as asked; on "Sačuvaj PDF…" writes the chosen
 // pages, once, into a PDF file the person names (proposed in pdfFolder), whatever printers there
-// are. A page text that names no page is refused with a warning. Returns true when something was
-// printed or saved.
+// are. Either runs behind the progress window (runPrintJob). A page text that names no page is
+// refused with a warning. Returns true when something was printed or saved, false also when the
+// person stopped it.
 bool previewAndPrint(app::Ui& ui, QWidget* parent, const PreparedReport& report, ReportPrinter& printer,
                      const QString& printerName, int initialCopies, const QString& pdfFolder = QString());
 

@@ -1,6 +1,8 @@
 // Raw jobs through a real CUPS scheduler: a private cupsd on a free port with one raw queue whose
 // device is a socket this test listens on.
+#include "reports/engine.h"
 #include "reports/nalog.h"
+#include "reports/printpreview_ui.h"
 #include "reports/rawprinter.h"
 
 #include <QDir>
@@ -316,4 +318,55 @@ TEST(SystemRawPrinter, SixJobsOfThreeOrdersReachTheQueueUnchangedAndInOrder) {
         ASSERT_TRUE(job) << "job " << i << " did not arrive" << cups.log();
         EXPECT_EQ(*job, expected[i]) << "job " << i;
     }
+}
+
+// A report printed through QPrinter reaches the queue as one job, once it is complete; a print
+// stopped half way never reaches it, and the file the pages went into is gone.
+TEST(SystemReportPrinter, AStoppedPrintNeverReachesTheQueue) {
+    PrivateCupsd cups;
+    if (!cups.running())
+        GTEST_SKIP() << cups.why();
+    Socket device(true);
+    ASSERT_GT(device.port(), 0);
+    const auto added =
+        cups.admin(QStringLiteral("/usr/sbin/lpadmin"),
+                   {QStringLiteral("-p"), QStringLiteral("Laser"), QStringLiteral("-E"), QStringLiteral("-v"),
+                    QStringLiteral("socket://127.0.0.1:%1").arg(device.port())});
+    ASSERT_FALSE(added) << *added;
+    CupsServerEnv env;
+    env.set(cups.address());
+
+    QString html = QStringLiteral("<p>strana 1</p>");
+    for (int i = 2; i <= 40; ++i)
+        html += QStringLiteral("<p style=\"page-break-before: always\">strana %1</p>").arg(i);
+    const reports::PreparedReport report =
+        reports::PreparedReport::prepare(html, reports::defaultPageLayout(), QStringLiteral("Proba"));
+    std::vector<int> all;
+    for (int p = 1; p <= report.pageCount(); ++p)
+        all.push_back(p);
+    const QStringList spoolsBefore =
+        QDir(QDir::tempPath()).entryList({QStringLiteral("kvarton-stampa-*")}, QDir::Dirs);
+
+    reports::QtReportPrinter printer;
+    ASSERT_TRUE(printer.prepareJob(report, QStringLiteral("Laser")));
+    {
+        reports::PrintProgress progress;
+        bool printed = true;
+        std::thread job([&] { printed = printer.print(report, QStringLiteral("Laser"), all, 1, progress); });
+        while (progress.done() < 2)
+            std::this_thread::yield();
+        progress.stop();
+        job.join();
+        EXPECT_FALSE(printed);
+        EXPECT_FALSE(device.receive(Clock::now() + std::chrono::seconds(3))) << "a stopped print reached the printer";
+    }
+    {
+        reports::PrintProgress progress;
+        EXPECT_TRUE(printer.print(report, QStringLiteral("Laser"), {1, 2, 3}, 1, progress));
+        EXPECT_EQ(progress.done(), 3);
+        const std::optional<QByteArray> job = device.receive(Clock::now() + std::chrono::seconds(15));
+        ASSERT_TRUE(job) << "the print did not arrive" << cups.log();
+        EXPECT_TRUE(job->startsWith("%PDF"));
+    }
+    EXPECT_EQ(QDir(QDir::tempPath()).entryList({QStringLiteral("kvarton-stampa-*")}, QDir::Dirs), spoolsBefore);
 }

@@ -47,8 +47,11 @@ struct RecordingPrinter : reports::ReportPrinter {
         int copies = 0;
     };
     std::vector<Job> jobs;
-    void print(const PreparedReport&, const QString& printerName, const std::vector<int>& p, int copies) override {
+    using reports::ReportPrinter::print;
+    bool print(const PreparedReport&, const QString& printerName, const std::vector<int>& p, int copies,
+               reports::PrintProgress&) override {
         jobs.push_back({printerName, p, copies});
+        return true;
     }
 };
 
