@@ -1061,6 +1061,12 @@ void Slicer::skipAlikePages(Cursor& at, const RowMeasure& m, std::vector<Slice>&
     const int p = at.next;
     if (p >= tokenCount || tokens[static_cast<size_t>(p)].table != m.table || tokens[static_cast<size_t>(p)].breakBefore)
         return;
+    // The pieces below are the slices step() lays out at a batch of kPagesPerSlice pages and one
+    // row. After a slice whose pages held fewer rows (a taller row among them) step() takes another
+    // batch, and so cuts the slices elsewhere: then the next slice is laid out as ever, and the
+    // pages after it are counted once step() takes such batches again.
+    if (at.batch != kPagesPerSlice * m.rows + 1)
+        return;
     int tableEnd = p;
     while (tableEnd < tokenCount && tokens[static_cast<size_t>(tableEnd)].table == m.table)
         ++tableEnd;
@@ -1073,21 +1079,15 @@ void Slicer::skipAlikePages(Cursor& at, const RowMeasure& m, std::vector<Slice>&
     // The pieces are the slices step() would lay out from here: kPagesPerSlice full pages each
     // (its batch after a slice of alike rows), laid out with the row that follows them, which
     // step() lays out on the page it drops. So every row of a piece and the row after it must be
-    // alike, and the slicing goes on where step() would have it go on: the pages are those
-    // step() makes, to the width of a column. Where every row to the table's end is alike, no
-    // slice can lay its rows out otherwise, wherever it begins: then the last piece holds the
-    // pages that are left, fewer than kPagesPerSlice, and step() lays out only the table's last
-    // page or two, however many pages come before them. (A row that is not alike widens its
-    // column in the slice that holds it, so the rows with it must be the ones step() puts there.)
+    // alike, and the slicing goes on where step() would have it go on: each piece is the very
+    // document step() makes there. (A row that is not alike widens its column in the slice that
+    // holds it, and a table's header repeated on a later page of a document sits a fraction of a
+    // point higher than on its first: the documents must begin where step() begins them.)
     int pages = q - p - 1 >= 0 ? (q - p - 1) / m.rows : 0;
-    bool alikeToTheEnd = q == limit;
-    for (int r = limit; alikeToTheEnd && r < tableEnd; ++r)
-        alikeToTheEnd = fitsToken(r, m, &sure);
-    if (!alikeToTheEnd)
-        pages -= pages % kPagesPerSlice;
+    pages -= pages % kPagesPerSlice;
     for (int k = 0; k < pages; k += kPagesPerSlice) {
         Slice s;
-        s.pages = std::min(kPagesPerSlice, pages - k);
+        s.pages = kPagesPerSlice;
         s.from = p + k * m.rows;
         s.to = s.from + s.pages * m.rows + 1;
         out.push_back(std::move(s));

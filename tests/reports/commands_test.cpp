@@ -236,11 +236,11 @@ TEST(ReportData, ALongChequeListPrintsTheSameWhetherItsPagesAreLaidOutAtOnceOrWh
 
 TEST(ReportData, AListOfAlikeRowsToItsEndLeavesAllButItsLastPagesForLater) {
     // Every row alike to the end: the pages after the first slice are left for later in pieces
-    // of four and a last one of fewer, whatever their count, so that as many pages are laid out
-    // at first for two lists two pages apart.
+    // of four, whatever their count, and only the last few pages are laid out at first: for two
+    // lists two pages apart, at most a piece's pages more or less.
     const int shorter = expectTheSamePagesEitherWay(1200, 0);
     const int longer = expectTheSamePagesEitherWay(1318, 0);
-    EXPECT_LE(std::abs(longer - shorter), 1);
+    EXPECT_LE(std::abs(longer - shorter), 4);
 }
 
 TEST(ReportData, TheChequeListKeepsTheStatementsRowsAndOrder) {
