@@ -4,11 +4,14 @@
 #              of that size; above 200000 only the list, start-up and memory)
 # make fuzz  — fuzz the XLSX reader for FUZZ_TIME seconds (needs clang++)
 # make windows      — cross-build for 64-bit Windows: build/windows/KVARTON-<version>-windows-x64.zip
+#                     and its installer KVARTON-<version>-setup.exe
 #                     (the first run builds Qt and the libraries for Windows: an hour or more)
 # make test-windows — the same with the test programs, run under Wine, then a smoke run of the zip
+#                     and the installer's install, upgrade and uninstall under Wine
 .PHONY: deps app run test bench fuzz clean windows test-windows
 
 JOBS ?= $(shell nproc)
+VERSION := $(shell sed -n 's/^project.kvarton VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 deps:
 	@scripts/install-deps.sh
@@ -38,6 +41,7 @@ test-windows: deps
 	@TESTS=ON scripts/windows-build.sh
 	cd build/windows/build && ctest --output-on-failure -j $(JOBS)
 	@scripts/windows-smoke.sh
+	@scripts/windows-installer-test.sh build/windows/KVARTON-$(VERSION)-windows-x64/KVARTON $(VERSION)
 
 FUZZ_TIME ?= 60
 

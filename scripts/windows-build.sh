@@ -2,6 +2,8 @@
 # make windows: cross-builds the program for 64-bit Windows with MinGW-w64 against the libraries
 # of scripts/windows-deps.sh, and packs the folder a firm unpacks and runs:
 #   build/windows/KVARTON-<version>-windows-x64.zip
+# and the installer of the same folder:
+#   build/windows/KVARTON-<version>-setup.exe
 # The guide, the translation and the empty register are made by the Linux build's own tools.
 # With TESTS=ON it also builds the test programs (for make test-windows).
 set -euo pipefail
@@ -73,3 +75,8 @@ find "$app" -iname '*.dll' -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 
 (cd "$stage" && zip -qr -X "../$name.zip" KVARTON)
 say "$out/$name.zip ($(du -h "$out/$name.zip" | cut -f1))"
+
+# The installer of the same folder, for the user who runs it (see windows-installer.nsi).
+setup="$out/KVARTON-$version-setup.exe"
+"$top/scripts/windows-installer.sh" "$app" "$version" "$setup"
+say "$setup ($(du -h "$setup" | cut -f1))"

@@ -21,7 +21,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 # The cross compiler and the tools to fetch and build sources.
 need=(g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev
-      ninja-build cmake tcl git zip unzip wine wine64 xvfb xdotool imagemagick fonts-liberation)
+      ninja-build cmake tcl git zip unzip wine wine64 xvfb xdotool imagemagick fonts-liberation nsis sqlite3)
 missing=()
 for p in "${need[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -2,15 +2,23 @@
 # Smoke run of the Windows zip under Wine in Xvfb: unpacked into a folder whose name has
 # Serbian letters, kvarton.exe must show its main window with the caption, make the start-up
 # backup in backups\, close on Alt+F4 and leave Opcije.ini behind.
+# With SMOKE_APP (an installed folder) and SMOKE_COMMAND (what to start, a Windows path such as a
+# shortcut's target), it runs that instead, in the caller's WINEPREFIX.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-zip=$(ls -t "$top"/build/windows/KVARTON-*-windows-x64.zip | head -n 1)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-dest="$work/Čekovi firme"
-mkdir -p "$dest"
-unzip -q "$zip" -d "$dest"
-app="$dest/KVARTON"
+if [ -n "${SMOKE_APP:-}" ]; then
+    app="$SMOKE_APP"
+    command="$SMOKE_COMMAND"
+else
+    zip=$(ls -t "$top"/build/windows/KVARTON-*-windows-x64.zip | head -n 1)
+    dest="$work/Čekovi firme"
+    mkdir -p "$dest"
+    unzip -q "$zip" -d "$dest"
+    app="$dest/KVARTON"
+    command=kvarton.exe
+fi
 say() { printf 'smoke: %s\n' "$*"; }
 fail() { say "$*"; exit 1; }
 
@@ -25,7 +33,7 @@ xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true; wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 export DISPLAY=$display
 sleep 1
-(cd "$app" && wine kvarton.exe >/dev/null 2>&1) &
+(cd "$app" && wine "$command" >/dev/null 2>&1) &
 prog=$!
 
 window=
