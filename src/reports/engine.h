@@ -1,61 +1,36 @@
-// The report engine: a Mustache HTML template filled from a data context, laid out in pages
-// of a chosen paper, and painted the same way on the preview, into PDF files and on paper.
-//
-// Layout is linear in the number of table rows: a long table is laid out in slices of a few
-// pages, each slice its own QTextDocument that begins with the table's opening tag and its
-// header rows, so the header repeats on every page. Where a slice shows that the rows of a
-// table are alike (of one shape, every text on one line of its cell), the pages of the rows
-// like them that follow are only counted, and each is laid out when it is painted.
-//
-// A long list can reach the engine as a RowSet: the template is rendered with the list's row
-// once, its values marked, and each row's HTML is made from that row when a page needs it; the
-// rows' texts are measured from their values. A list of the whole register thus reaches page 1
-// without an HTML text or a template object per row.
+// The report engine, from a template to paper (read this first):
+// - template.h: a Mustache HTML template and its values make the report's HTML; a long list (a
+//   RowSet) is rendered as one row of marks, its row form (tablerow.h), and each row is made
+//   from it only when a page needs it, so a list of the whole register needs no HTML per row.
+// - bodysplit.h: the body cut into plain HTML and the rows of long tables (tags: htmltags.h).
+// - pagination.h: the pages laid out in parts of a few pages, each a QTextDocument
+//   (documentlayout.h) that begins with the table's opening and header, so the header repeats.
+// - rowfit.h: rows of one shape whose every text stays on one line (uniform rows) are all as
+//   high; their pages are only counted, by arithmetic, and laid out when painted: exactly the
+//   pages a full layout gives (tests/reports/lazypages_test.cpp compares them for hundreds of
+//   random lists).
+// - here: PreparedReport::paintPage paints a page with its footer "Strana X od Y" for the
+//   preview, PDF files and printers; a ReportPrinter prints on a worker thread, counting the
+//   pages in a PrintProgress that can stop it; parsePageRange. ReportError: reporterror.h.
 #pragma once
 #include <QPageLayout>
 #include <QString>
 #include <deque>
-#include <kainjow/mustache.hpp>
 #include <memory>
 #include <optional>
-#include <set>
-#include <stdexcept>
 #include <vector>
 
 #include "reports/printprogress.h"
+#include "reports/reporterror.h"
 #include "reports/rowset.h"
+#include "reports/template.h" // (whoever prints a report renders its template too)
 
 class QPainter;
 class QTextDocument;
 
 namespace reports {
 
-class ReportSource;
-
-// A failure of the engine or of a printer; message() is meant for the person.
-class ReportError : public std::runtime_error {
-public:
-    explicit ReportError(const QString& message);
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
-};
-
-// Templates larger than this are refused as unreadable.
-inline constexpr qint64 MaxTemplateSize = 4 * 1024 * 1024;
-
-// The template at path rendered with the context. Every {{value}} is HTML-escaped
-// (& < > " '); {{{value}}} is not. Throws ReportError when the file is missing, unreadable
-// or not a valid template.
-QString renderTemplate(const QString& path, const kainjow::mustache::data& context);
-// The same with a long list kept out of the values: the list's section is rendered once, for
-// the engine to make each row from, where the template allows (the section is one row of a
-// table, its values plain {{tags}}); otherwise the list is rendered whole.
-RenderedReport renderTemplate(const QString& path, const ReportValues& values);
-// Every name the template's tags use (a dotted name also by its first part). Throws as
-// renderTemplate does.
-std::set<std::string> templateNames(const QString& path);
+class Paginator;
 
 // A4 portrait with 12 mm margins on every side.
 QPageLayout defaultPageLayout();
@@ -63,7 +38,7 @@ QPageLayout defaultPageLayout();
 // The pages of one report, laid out for one page layout.
 class PreparedReport {
 public:
-    // WhenPainted: pages of alike rows are laid out when they are painted (the pages, their
+    // WhenPainted: pages of uniform rows are laid out when they are painted (the pages, their
     // count and what they show are the same); AllNow lays out every page at once.
     enum class Pages { WhenPainted, AllNow };
     static PreparedReport prepare(const RenderedReport& rendered, const QPageLayout& layout = defaultPageLayout(),
@@ -88,27 +63,27 @@ private:
     PreparedReport();
 
     struct PageRef {
-        int piece = 0; // which document
-        int page = 0;  // page within it
+        int document = 0; // which document
+        int page = 0;     // page within it
     };
-    // A laid out part of the report; or a few pages of alike rows of a long table, its row
-    // tokens [from, to), laid out when one of them is painted and dropped again when more than
-    // kLaidOutPages such pieces are laid out.
-    struct Piece {
+    // The document of a part of the pages; or of a few pages of uniform rows of a long table, its
+    // row tokens [from, to), laid out when one of its pages is painted and dropped again when
+    // more than kLazyDocumentsKept such documents are laid out.
+    struct PageDocument {
         std::unique_ptr<QTextDocument> doc;
         int from = -1, to = -1;
     };
-    static constexpr size_t kLaidOutPages = 4;
-    const QTextDocument& pieceDocument(int index) const;
+    static constexpr size_t kLazyDocumentsKept = 4;
+    const QTextDocument& document(int index) const;
 
     QPageLayout m_layout;
     QString m_title;
     double m_dpi = 96; // layout units per inch
     double toLayout(double mm) const { return mm * m_dpi / 25.4; } // millimetres to layout units
     double m_scale = 1; // below 1 when the content was laid out wider than the paper, to fit it
-    mutable std::vector<Piece> m_pieces;
-    mutable std::deque<int> m_laidOut; // the pages of alike rows laid out now, the oldest first
-    std::shared_ptr<const ReportSource> m_source;
+    mutable std::vector<PageDocument> m_documents;
+    mutable std::deque<int> m_laidOut; // the documents of uniform rows laid out now, the oldest first
+    std::shared_ptr<const Paginator> m_paginator; // lays out those documents
     std::vector<PageRef> m_pages;
 };
 
