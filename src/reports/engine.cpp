@@ -15,6 +15,15 @@
 
 namespace reports {
 
+namespace {
+// Layout units a page's content may be wider than the page without a smaller scale: a table laid
+// out at its narrowest (on paper too narrow for its columns) comes out up to a unit wider in one
+// part than in another, by Qt's rounding, whatever rows it holds. Such a unit is painted into the
+// right margin, not cut off, and does not change the scale of every page (the pages counted
+// without being laid out could not tell it).
+constexpr double kWiderThanPage = 1.5;
+} // namespace
+
 QPageLayout defaultPageLayout() {
     return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(12, 12, 12, 12),
                        QPageLayout::Millimeter);
@@ -62,7 +71,7 @@ PreparedReport PreparedReport::prepare(const RenderedReport& rendered, const QPa
     // than the paper's width: then the document is laid out on a page that much larger and
     // painted smaller, so that every value stays whole and on the paper.
     double widest = layOutAll(1);
-    for (int attempt = 0; attempt < 3 && widest > page.width() / r.m_scale + 0.5; ++attempt) {
+    for (int attempt = 0; attempt < 3 && widest > page.width() / r.m_scale + kWiderThanPage; ++attempt) {
         r.m_scale = page.width() / widest;
         widest = layOutAll(r.m_scale);
     }
@@ -117,7 +126,7 @@ void PreparedReport::paintPage(QPainter& painter, int index0) const {
     painter.translate(toLayout(margins.left()), toLayout(margins.top()));
     painter.scale(m_scale, m_scale);
     const QRectF view(0, ref.page * pageSize.height(), pageSize.width(), pageSize.height());
-    painter.setClipRect(QRectF(QPointF(0, 0), pageSize));
+    painter.setClipRect(QRectF(0, 0, pageSize.width() + kWiderThanPage, pageSize.height()));
     painter.translate(0, -view.top());
     QAbstractTextDocumentLayout::PaintContext ctx;
     ctx.clip = view;

@@ -1,4 +1,4 @@
-// Pages of alike rows laid out only when they are painted must be exactly the pages laid out all
+// Pages of uniform rows laid out only when they are painted must be exactly the pages laid out all
 // at once: the same texts at the same places in columns of the same widths. Random cheque lists,
 // with values too wide for their cells at random places, are painted both ways and compared
 // paint command by paint command.
@@ -183,7 +183,8 @@ TEST(LazyPages, AreExactlyThePagesLaidOutAtOnce) {
                           ? qEnvironmentVariableIntValue("KVARTON_LAZY_LISTS")
                           : 200;
     int lazyPages = 0, differing = 0;
-    for (int seed = 1; seed <= lists; ++seed) {
+    const int only = qEnvironmentVariableIntValue("KVARTON_LAZY_SEED"); // one list, to look at it
+    for (int seed = only > 0 ? only : 1; seed <= (only > 0 ? only : lists); ++seed) {
         std::mt19937 rng(static_cast<unsigned>(seed));
         const int n = 250 + static_cast<int>(rng() % 350);
         const int wideEvery = seed % 4 == 0 ? 0 : 15 + static_cast<int>(rng() % 300);
@@ -211,5 +212,7 @@ TEST(LazyPages, AreExactlyThePagesLaidOutAtOnce) {
         }
     }
     EXPECT_EQ(differing, 0) << "of " << lists << " lists";
-    EXPECT_GT(lazyPages, lists) << "the pages of alike rows were not left for later";
+    if (only == 0) {
+        EXPECT_GT(lazyPages, lists) << "the pages of uniform rows were not left for later";
+    }
 }
