@@ -7,6 +7,9 @@ mkdir -p "$app"
 cp -f "$build/kvarton" "$app/kvarton"
 cp -f "$build/help.pdf" "$app/help.pdf"
 cp -f "$build/kvarton_sr.qm" "$app/kvarton_sr.qm"
+# The reports' face (DejaVu Sans, regular and bold), registered by the program at start.
+mkdir -p "$app/fonts"
+cp -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf "$app/fonts/"
 # The icon and a desktop entry, in the folder and in the user's menu of programs.
 cp -f assets/kvarton.png "$app/kvarton.png"
 appdir=$(cd "$app" && pwd)

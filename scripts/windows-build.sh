@@ -62,10 +62,12 @@ done
 mkdir -p "$app/platforms" "$app/styles"
 cp "$prefix/qt/plugins/platforms/qwindows.dll" "$app/platforms/"
 cp "$prefix/qt/plugins/styles/qwindowsvistastyle.dll" "$app/styles/"
-# The windows' font where the system has neither Tahoma nor Arial.
+# The windows' font where the system has neither Tahoma nor Arial, and the reports' face (DejaVu
+# Sans, regular and bold), which Windows does not have and the program registers at start.
 mkdir -p "$app/fonts"
 cp /usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf \
-   /usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf "$app/fonts/"
+   /usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf \
+   /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf "$app/fonts/"
 
 # Without their debugging symbols (libstdc++ alone carries 20 MB of them).
 find "$app" -iname '*.dll' -exec x86_64-w64-mingw32-strip --strip-unneeded {} +

@@ -3,6 +3,7 @@
 
 #include "app/ui.h"
 #include "platform/platform.h"
+#include "reports/reportfonts.h"
 
 #include <QMessageBox>
 #include <QTranslator>
@@ -13,6 +14,7 @@ namespace app {
 KvartonApplication::KvartonApplication(int& argc, char** argv) : QApplication(argc, argv) {
     QLocale::setDefault(platform::programLocale());
     QApplication::setFont(platform::uiFont());
+    reports::registerReportFonts(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
 }
 
 QTranslator* installQtTranslation(const QString& qmFile) {

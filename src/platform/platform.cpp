@@ -90,7 +90,7 @@ QFont uiFont() {
         // A system without any of them (Wine, a bare Linux): the fonts shipped in the program's
         // folder, Liberation Sans with Arial's metrics.
         const QDir fonts(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
-        for (const QString& f : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files))
+        for (const QString& f : fonts.entryList({QStringLiteral("LiberationSans*.ttf")}, QDir::Files))
             QFontDatabase::addApplicationFont(fonts.filePath(f));
         pick("Liberation Sans");
     }

@@ -1,4 +1,5 @@
 #include "platform/platform.h"
+#include "reports/reportfonts.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -10,6 +11,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("KVARTON"));
     QLocale::setDefault(QLocale::c());
     QApplication::setFont(platform::uiFont()); // the windows are measured in the program's font
+    // The reports' face, shipped beside the test programs as beside the program.
+    reports::registerReportFonts(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
