@@ -95,6 +95,12 @@ int PreparedReport::pagesLaidOut() const {
     return n;
 }
 
+void PreparedReport::dropLazyDocuments() const {
+    for (const int index : m_laidOut)
+        m_documents[static_cast<size_t>(index)].doc.reset();
+    m_laidOut.clear();
+}
+
 const QTextDocument& PreparedReport::document(int index) const {
     PageDocument& entry = m_documents[static_cast<size_t>(index)];
     if (entry.doc)

@@ -59,6 +59,11 @@ public:
     // the scale comes from the resolution of the painter's device.
     void paintPage(QPainter& painter, int index0) const;
 
+    // Drops the documents of uniform rows laid out when their pages were painted. A thread that
+    // printed the report calls it before it ends: a document belongs to the thread that laid it
+    // out (its layout's timers), and must not outlive it.
+    void dropLazyDocuments() const;
+
 private:
     PreparedReport();
 

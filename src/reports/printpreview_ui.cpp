@@ -423,6 +423,15 @@ bool QtReportPrinter::print(const PreparedReport& report, const QString& printer
     return true;
 }
 
+namespace {
+// The documents the printing thread laid out go with it, whether it ends or throws.
+struct LazyDocumentsDropped {
+    const PreparedReport& report;
+    explicit LazyDocumentsDropped(const PreparedReport& r) : report(r) {}
+    ~LazyDocumentsDropped() { report.dropLazyDocuments(); }
+};
+} // namespace
+
 bool previewAndPrint(app::Ui& ui, QWidget* parent, const PreparedReport& report, ReportPrinter& printer,
                      const QString& printerName, int initialCopies, const QString& pdfFolder) {
     TPrintPreview dialog(report, parent);
@@ -449,6 +458,7 @@ bool previewAndPrint(app::Ui& ui, QWidget* parent, const PreparedReport& report,
         progress.setTotal(static_cast<int>(pages->size()));
         // Written under a temporary name beside the file and renamed over it when complete.
         return runPrintJob(parent, progress, [&](PrintProgress& p) {
+            const LazyDocumentsDropped dropped(report);
             return PdfReportPrinter::writePdf(report, *path, *pages, 1, &p);
         });
     }
@@ -456,8 +466,10 @@ bool previewAndPrint(app::Ui& ui, QWidget* parent, const PreparedReport& report,
         return false;
     const int copies = dialog.Copies->value();
     progress.setTotal(static_cast<int>(pages->size()) * copies);
-    return runPrintJob(parent, progress,
-                       [&](PrintProgress& p) { return printer.print(report, printerName, *pages, copies, p); });
+    return runPrintJob(parent, progress, [&](PrintProgress& p) {
+        const LazyDocumentsDropped dropped(report);
+        return printer.print(report, printerName, *pages, copies, p);
+    });
 }
 
 } // namespace reports

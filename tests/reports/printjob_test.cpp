@@ -2,7 +2,9 @@
 // and a stop that leaves nothing behind.
 #include "reports/engine.h"
 #include "reports/printprogress_ui.h"
+#include "reports/printpreview_ui.h"
 #include "support/hosttools.h"
+#include "support/scriptedui.h"
 
 #include <QApplication>
 #include <QDir>
@@ -158,4 +160,41 @@ TEST(PrintJob, AShortJobShowsNoWindowAndAFailureReachesTheCaller) {
     } catch (const reports::ReportError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Štampač „X“ nije instaliran."));
     }
+}
+
+namespace {
+QStringList* caughtWarnings = nullptr;
+void catchWarning(QtMsgType, const QMessageLogContext&, const QString& text) {
+    if (caughtWarnings)
+        caughtWarnings->append(text);
+}
+} // namespace
+
+// The documents the printing thread lays out (pages of uniform rows, laid out when printed) go
+// with that thread: none is left for the window's thread, whose destroying it would stop the
+// layout's timers of another thread.
+TEST(PrintJob, TheDocumentsLaidOutWhilePrintingGoWithThePrintingThread) {
+    QString html = QStringLiteral("<html><body><table border=\"1\" width=\"100%\"><thead><tr><th width=\"20%\">Rb.</th>"
+                                  "<th width=\"80%\">Naziv</th></tr></thead><tbody>");
+    for (int i = 1; i <= 1500; ++i)
+        html += QStringLiteral("<tr><td>%1.</td><td>Naziv %1</td></tr>").arg(i);
+    html += QStringLiteral("</tbody></table></body></html>");
+    QStringList warnings;
+    caughtWarnings = &warnings;
+    const QtMessageHandler old = qInstallMessageHandler(catchWarning);
+    {
+        const PreparedReport r = PreparedReport::prepare(html);
+        const int laidOut = r.pagesLaidOut();
+        EXPECT_LT(laidOut, r.pageCount() - 8) << "no pages left to lay out when printed";
+        testing_support::ScriptedUi ui;
+        ui.dialogs.push_back([](QDialog&) { return int(QDialog::Accepted); });
+        QTemporaryDir dir;
+        reports::PdfReportPrinter pdf(dir.path());
+        EXPECT_TRUE(reports::previewAndPrint(ui, nullptr, r, pdf, QString(), 1));
+        EXPECT_EQ(r.pagesLaidOut(), laidOut) << "the printing thread's documents were kept";
+    }
+    QCoreApplication::processEvents();
+    qInstallMessageHandler(old);
+    caughtWarnings = nullptr;
+    EXPECT_TRUE(warnings.filter(QStringLiteral("thread")).isEmpty()) << warnings.join(u'\n').toStdString();
 }
