@@ -176,7 +176,7 @@ reports::ReportValues listValues(std::shared_ptr<RowSet> rows) {
 
 TEST(LazyPages, AreExactlyThePagesLaidOutAtOnce) {
     const QString path = QStringLiteral(KVARTON_TEMPLATES_DIR "/spec-cekova-lista.html");
-    // Paper as wide as A4 and a third as high: pages of few rows, so that short lists have many.
+    // Paper as wide as A4 and 70 mm high: pages of few rows, so that short lists have many.
     QPageLayout low = reports::defaultPageLayout();
     low.setPageSize(QPageSize(QSizeF(210, 70), QPageSize::Millimeter));
     const int lists = qEnvironmentVariableIntValue("KVARTON_LAZY_LISTS") > 0
