@@ -59,8 +59,9 @@ say "installed $version into $(regValue InstallLocation)"
 
 # 2. The program from the shortcut's target: started, shown, closed.
 if [ "${NO_PROGRAM:-0}" != 1 ]; then
-    target=$(strings -el "$lnk" | grep -i 'kvarton\.exe$' | head -n 1)
-    [ -n "$target" ] || target='C:\users\'"$user"'\AppData\Local\Programs\KVARTON\kvarton.exe'
+    # The shortcut's target: the full path the .lnk holds (in UTF-16, beside a relative one).
+    target=$(strings -el "$lnk" | grep -io '[a-z]:\\.*kvarton\.exe$' | head -n 1) || true
+    [ -n "$target" ] || fail "the shortcut names no kvarton.exe by its full path"
     say "the shortcut starts $target"
     SMOKE_APP="$app" SMOKE_COMMAND="$target" "$top/scripts/windows-smoke.sh"
 fi
