@@ -44,6 +44,13 @@ std::vector<int> selectFirstRows(app::TPocetna& w, int n) {
     return w.selectedChequeIds();
 }
 
+// Shows the preview and waits until its pages are painted.
+void showPainted(reports::TPrintPreview& p) {
+    PaintWatch paint(p.frPreview1->viewport());
+    p.show();
+    paint.waitForPaint();
+}
+
 // What one report command cost the person: to page 1 painted, the jump to the last page,
 // memory with the preview open and, when it prints, the printing after "Štampaj".
 struct PreviewTimes {
@@ -77,11 +84,7 @@ PreviewTimes timePreview(app::TPocetna& w, BenchUi& ui, int runs, bool print, co
             auto* p = qobject_cast<reports::TPrintPreview*>(&d);
             if (!p)
                 return int(QDialog::Rejected);
-            {
-                PaintWatch paint(p->frPreview1->viewport());
-                p->show();
-                paint.waitForPaint();
-            }
+            showPainted(*p);
             atPreview = static_cast<double>(t.nsecsElapsed()) / 1e6;
             r.rss = std::max(r.rss, residentMiB());
             r.pages = p->PageNumber->text().section('-', 1).toInt();
@@ -195,9 +198,41 @@ double bareList(Bare& bare, const std::vector<int>& ids) {
     });
 }
 
-} // namespace
+// The preview of the 10,000 cheques at its largest zoom, paged through from page 1 to 30 as a
+// person reads it: the memory the program holds meanwhile.
+void benchPreviewAtLargeZoom(app::TPocetna& w, BenchUi& ui) {
+    selectFirstRows(w, 10000);
+    double rss = 0;
+    ui.onDialog = [&](QDialog& d) {
+        auto* p = qobject_cast<reports::TPrintPreview*>(&d);
+        if (!p)
+            return int(QDialog::Rejected);
+        showPainted(*p);
+        PaintWatch paint(p->frPreview1->viewport());
+        p->TrackBar1->setValue(500);
+        paint.waitForPaint();
+        for (int page = 1; page <= 30; ++page) {
+            p->frPreview1->setCurrentPage(page);
+            p->frPreview1->viewport()->update();
+            paint.waitForPaint();
+            rss = std::max(rss, residentMiB());
+        }
+        p->hide();
+        return int(QDialog::Rejected);
+    };
+    w.CekListaSelekt->trigger();
+    ui.onDialog = nullptr;
+    w.ListaCekovi->clearSelection();
+    if (!ui.errors.isEmpty())
+        throw std::runtime_error("the cheque list was not shown: " + ui.errors.front().toStdString());
+    ++figures;
+    const bool ok = rss <= 200;
+    over += !ok;
+    std::printf("Resident memory, preview of 30 pages paged through at 500 %%: %.1f MiB   <= 200 MiB  %s\n", rss,
+                ok ? "ok" : "OVER");
+}
 
-static void benchPreviewAtLargeZoom(app::TPocetna& w, BenchUi& ui);
+} // namespace
 
 void benchReports(app::TPocetna& w, BenchUi& ui, Bare& bare, int runs) {
     std::printf("\nPrinting: the cheque list (\"Lista unetih čekova\") from the menu command\n");
@@ -287,41 +322,6 @@ void benchReports(app::TPocetna& w, BenchUi& ui, Bare& bare, int runs) {
     w.RefreshChequeList();
 
     benchPreviewAtLargeZoom(w, ui);
-}
-
-// The preview of the 10,000 cheques at its largest zoom, paged through from page 1 to 30 as a
-// person reads it: the memory the program holds meanwhile.
-static void benchPreviewAtLargeZoom(app::TPocetna& w, BenchUi& ui) {
-    selectFirstRows(w, 10000);
-    double rss = 0;
-    ui.onDialog = [&](QDialog& d) {
-        auto* p = qobject_cast<reports::TPrintPreview*>(&d);
-        if (!p)
-            return int(QDialog::Rejected);
-        PaintWatch paint(p->frPreview1->viewport());
-        p->show();
-        paint.waitForPaint();
-        p->TrackBar1->setValue(500);
-        paint.waitForPaint();
-        for (int page = 1; page <= 30; ++page) {
-            p->frPreview1->setCurrentPage(page);
-            p->frPreview1->viewport()->update();
-            paint.waitForPaint();
-            rss = std::max(rss, residentMiB());
-        }
-        p->hide();
-        return int(QDialog::Rejected);
-    };
-    w.CekListaSelekt->trigger();
-    ui.onDialog = nullptr;
-    w.ListaCekovi->clearSelection();
-    if (!ui.errors.isEmpty())
-        throw std::runtime_error("the cheque list was not shown: " + ui.errors.front().toStdString());
-    ++figures;
-    const bool ok = rss <= 200;
-    over += !ok;
-    std::printf("Resident memory, preview of 30 pages paged through at 500 %%: %.1f MiB   <= 200 MiB  %s\n", rss,
-                ok ? "ok" : "OVER");
 }
 
 } // namespace bench

@@ -269,6 +269,16 @@ std::string errorOf(const std::function<void()>& f) {
     return {};
 }
 
+// A queue whose device is the listening socket. No driver: a queue without one passes the bytes
+// through untouched. Its administration tool's output on failure.
+std::optional<std::string> addSocketQueue(const PrivateCupsd& cups, const QString& name, const Socket& device,
+                                          const QStringList& more = {}) {
+    return cups.admin(QStringLiteral("/usr/sbin/lpadmin"),
+                      QStringList{QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                                  QStringLiteral("socket://127.0.0.1:%1").arg(device.port())} +
+                          more);
+}
+
 } // namespace
 
 TEST(SystemRawPrinter, SixJobsOfThreeOrdersReachTheQueueUnchangedAndInOrder) {
@@ -277,12 +287,8 @@ TEST(SystemRawPrinter, SixJobsOfThreeOrdersReachTheQueueUnchangedAndInOrder) {
         GTEST_SKIP() << cups.why();
     Socket device(true);
     ASSERT_GT(device.port(), 0);
-    // No driver: a queue without one passes the bytes through untouched.
-    const auto added =
-        cups.admin(QStringLiteral("/usr/sbin/lpadmin"),
-                   {QStringLiteral("-p"), QStringLiteral("Matricni"), QStringLiteral("-E"),
-                    QStringLiteral("-v"), QStringLiteral("socket://127.0.0.1:%1").arg(device.port()),
-                    QStringLiteral("-o"), QStringLiteral("printer-error-policy=abort-job")});
+    const auto added = addSocketQueue(cups, QStringLiteral("Matricni"), device,
+                                      {QStringLiteral("-o"), QStringLiteral("printer-error-policy=abort-job")});
     ASSERT_FALSE(added) << *added;
 
     CupsServerEnv env;
@@ -328,10 +334,7 @@ TEST(SystemReportPrinter, AStoppedPrintNeverReachesTheQueue) {
         GTEST_SKIP() << cups.why();
     Socket device(true);
     ASSERT_GT(device.port(), 0);
-    const auto added =
-        cups.admin(QStringLiteral("/usr/sbin/lpadmin"),
-                   {QStringLiteral("-p"), QStringLiteral("Laser"), QStringLiteral("-E"), QStringLiteral("-v"),
-                    QStringLiteral("socket://127.0.0.1:%1").arg(device.port())});
+    const auto added = addSocketQueue(cups, QStringLiteral("Laser"), device);
     ASSERT_FALSE(added) << *added;
     CupsServerEnv env;
     env.set(cups.address());
