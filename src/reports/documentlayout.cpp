@@ -12,6 +12,13 @@
 
 namespace reports {
 
+bool startsWithCutNumber(QStringView text, qsizetype at) {
+    if (at + 2 >= text.size() || !text[at].isDigit() || !text[at + 2].isDigit())
+        return false;
+    const QChar sep = text[at + 1];
+    return sep == u'.' || sep == u',' || sep == u':' || sep == u';' || sep == u'/';
+}
+
 namespace {
 
 // Every document starts a page of its own: a page break before its first content (the first of
@@ -37,20 +44,6 @@ void dropLeadingPageBreak(QTextDocument& doc) {
     }
 }
 
-// Qt's line breaking takes a number of one leading digit at the start of a paragraph, or after
-// a line break, for two words: it would cut "1.234.567,50" after "1.", "5,00" after "5,".
-// A word joiner before such a number makes it one word. The joiner is not drawn, takes no width
-// and is left out of the PDF's text; it is set in a tiny size, so that a font without it, whose
-// joiner comes from another font, cannot make the line taller.
-constexpr char16_t kJoiner = u'\u2060';
-
-bool startsWithCutNumber(QStringView text, qsizetype at) {
-    if (at + 2 >= text.size() || !text[at].isDigit() || !text[at + 2].isDigit())
-        return false;
-    const QChar sep = text[at + 1];
-    return sep == u'.' || sep == u',' || sep == u':' || sep == u';' || sep == u'/';
-}
-
 bool isLineBreak(QChar c) {
     return c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c == u'\n' || c == u'\r';
 }
@@ -72,7 +65,7 @@ void joinCutNumbers(QTextDocument& doc) {
         QTextCharFormat format = cursor.charFormat(); // the digit's
         format.clearProperty(QTextFormat::FontPixelSize);
         format.clearProperty(QTextFormat::FontSizeAdjustment);
-        format.setFontPointSize(1);
+        format.setFontPointSize(kJoinerPointSize);
         cursor.setPosition(*it);
         cursor.insertText(QString(QChar(kJoiner)), format);
     }
@@ -150,6 +143,13 @@ int pageOfRow(const QTextDocument& doc, QTextTable& table, int row) {
         return -1;
     const QRectF r = doc.documentLayout()->blockBoundingRect(cell.firstCursorPosition().block());
     return static_cast<int>(r.top() / doc.pageSize().height());
+}
+
+QTextTable* firstTopLevelTable(const QTextDocument& doc) {
+    for (QTextFrame* frame : doc.rootFrame()->childFrames())
+        if (auto* t = qobject_cast<QTextTable*>(frame))
+            return t;
+    return nullptr;
 }
 
 QTextTable* lastTopLevelTable(const QTextDocument& doc) {

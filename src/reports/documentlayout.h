@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QSizeF>
 #include <QString>
+#include <QStringView>
 #include <memory>
 
 class QTextBlock;
@@ -22,6 +23,16 @@ double layoutDpi();
 // every piece of text, which makes a long table about a sixth faster to lay out.
 QFont takeBodyFont(QString& head);
 
+// Qt's line breaking takes a number of one leading digit at the start of a paragraph, or after
+// a line break, for two words: it would cut "1.234.567,50" after "1.", "5,00" after "5,".
+// A word joiner before such a number makes it one word. The joiner is not drawn, takes no width
+// and is left out of the PDF's text; it is set in a tiny size, so that a font without it, whose
+// joiner comes from another font, cannot make the line taller.
+inline constexpr char16_t kJoiner = u'\u2060';
+inline constexpr double kJoinerPointSize = 1;
+// Whether text at `at` begins with such a number.
+bool startsWithCutNumber(QStringView text, qsizetype at);
+
 // The HTML laid out in a document of pages of pageSize in the default font: lines break between
 // words only, and no number is cut after its first digit.
 std::unique_ptr<QTextDocument> layOutDocument(const QString& html, const QSizeF& pageSize, const QFont& font);
@@ -32,6 +43,9 @@ QFont textFont(const QTextDocument& doc, const QTextBlock& block);
 
 // The page of a document on which a row of a table starts; -1 when the table has no such row.
 int pageOfRow(const QTextDocument& doc, QTextTable& table, int row);
+
+// The document's first table outside any other; nullptr when there is none.
+QTextTable* firstTopLevelTable(const QTextDocument& doc);
 
 // The document's last table outside any other; nullptr when there is none.
 QTextTable* lastTopLevelTable(const QTextDocument& doc);

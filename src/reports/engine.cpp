@@ -11,9 +11,17 @@
 
 #include "reports/bodysplit.h"
 #include "reports/documentlayout.h"
+#include "reports/pagestencil.h"
 #include "reports/pagination.h"
 
 namespace reports {
+
+// A run of uniform parts and the stencils of their pages, recorded when one is first painted.
+struct PreparedReport::Run {
+    UniformRun run;
+    bool recorded = false;
+    RunStencils stencils;
+};
 
 namespace {
 // Layout units a page's content may be wider than the page without a smaller scale: a table laid
@@ -45,10 +53,14 @@ PreparedReport PreparedReport::prepare(const RenderedReport& rendered, const QPa
     const QRectF content = r.m_layout.paintRect(QPageLayout::Millimeter);
     const QSizeF page(r.toLayout(content.width()), r.toLayout(content.height()));
     std::vector<PagePart> parts;
+    std::vector<int> partRuns; // the run each part is one of, or -1
+    std::vector<UniformRun> runs;
     std::shared_ptr<const Paginator> paginator;
     const bool lazyPages = pages == Pages::WhenPainted;
     auto layOutAll = [&](double scale) {
         parts.clear();
+        partRuns.clear();
+        runs.clear();
         paginator = std::make_shared<const Paginator>(splitBody(html, rendered.rows), page / scale);
         const int tokenCount = paginator->tokenCount();
         PaginationPoint at;
@@ -58,8 +70,15 @@ PreparedReport PreparedReport::prepare(const RenderedReport& rendered, const QPa
             // After a part of uniform rows, the pages of the uniform rows that follow are only counted.
             if (lazyPages && parts.size() > before && parts.back().uniform) {
                 const UniformRows m = *parts.back().uniform;
+                const size_t counted = parts.size();
                 paginator->countUniformPages(at, m, parts);
+                if (parts.size() > counted)
+                    runs.push_back({m, parts[counted].from, parts[counted].to});
             }
+            partRuns.resize(parts.size(), -1);
+            for (size_t k = before; k < parts.size(); ++k)
+                if (!parts[k].doc)
+                    partRuns[k] = static_cast<int>(runs.size()) - 1;
         }
         double widest = 0;
         for (const PagePart& part : parts)
@@ -76,11 +95,16 @@ PreparedReport PreparedReport::prepare(const RenderedReport& rendered, const QPa
         widest = layOutAll(r.m_scale);
     }
 
-    for (PagePart& part : parts) {
+    for (size_t k = 0; k < parts.size(); ++k) {
+        PagePart& part = parts[k];
         const int index = static_cast<int>(r.m_documents.size());
         for (int p = 0; p < part.pages; ++p)
             r.m_pages.push_back({index, p});
-        r.m_documents.push_back({std::move(part.doc), part.from, part.to});
+        r.m_documents.push_back({std::move(part.doc), part.from, part.to, partRuns[k]});
+    }
+    for (UniformRun& run : runs) {
+        r.m_runs.push_back(std::make_unique<Run>());
+        r.m_runs.back()->run = std::move(run);
     }
     if (r.m_pages.empty() && !r.m_documents.empty())
         r.m_pages.push_back({0, 0});
@@ -115,29 +139,64 @@ const QTextDocument& PreparedReport::document(int index) const {
     return *entry.doc;
 }
 
+bool PreparedReport::paintFromStencil(QPainter& painter, const PageRef& ref) const {
+    PageDocument& entry = m_documents[static_cast<size_t>(ref.document)];
+    if (entry.run < 0)
+        return false;
+    Run& run = *m_runs[static_cast<size_t>(entry.run)];
+    if (!run.recorded) {
+        run.stencils = m_paginator->recordStencils(run.run);
+        run.recorded = true;
+    }
+    if (static_cast<size_t>(ref.page) >= run.stencils.pages.size())
+        return false;
+    if (entry.fitsStencils < 0)
+        entry.fitsStencils = m_paginator->partFitsStencils(run.stencils, entry.from, entry.to) ? 1 : 0;
+    if (entry.fitsStencils == 0)
+        return false;
+    const PageStencil& stencil = run.stencils.pages[static_cast<size_t>(ref.page)];
+    // The page's rows' texts, row by row.
+    const int rowsPerPage = run.run.rows.rowsPerPage;
+    std::vector<QString> texts;
+    texts.reserve(static_cast<size_t>(rowsPerPage * stencil.columns()));
+    QStringList cells;
+    for (int r = 0; r < rowsPerPage; ++r) {
+        if (!m_paginator->shownCells(entry.from + ref.page * rowsPerPage + r, cells) || cells.size() != stencil.columns())
+            return false;
+        for (QString& cell : cells)
+            texts.push_back(std::move(cell));
+    }
+    if (!stencil.paint(painter, painter.transform(), texts))
+        return false;
+    ++m_stencilPages;
+    return true;
+}
+
 void PreparedReport::paintPage(QPainter& painter, int index0) const {
     if (index0 < 0 || index0 >= pageCount())
         return;
     const PageRef ref = m_pages[static_cast<size_t>(index0)];
-    const QTextDocument& doc = document(ref.document);
     QPaintDevice* device = painter.device();
     const double sx = device ? device->logicalDpiX() / m_dpi : 1.0;
     const double sy = device ? device->logicalDpiY() / m_dpi : 1.0;
     const QMarginsF margins = m_layout.margins(QPageLayout::Millimeter);
     const QRectF paper = m_layout.fullRect(QPageLayout::Millimeter);
-    const QSizeF pageSize = doc.pageSize();
+    const QSizeF pageSize = m_paginator->pageSize(); // every document's
 
     painter.save();
     painter.scale(sx, sy);
     painter.translate(toLayout(margins.left()), toLayout(margins.top()));
     painter.scale(m_scale, m_scale);
-    const QRectF view(0, ref.page * pageSize.height(), pageSize.width(), pageSize.height());
     painter.setClipRect(QRectF(0, 0, pageSize.width() + kWiderThanPage, pageSize.height()));
-    painter.translate(0, -view.top());
-    QAbstractTextDocumentLayout::PaintContext ctx;
-    ctx.clip = view;
-    ctx.palette.setColor(QPalette::Text, Qt::black);
-    doc.documentLayout()->draw(&painter, ctx);
+    if (!paintFromStencil(painter, ref)) {
+        const QTextDocument& doc = document(ref.document);
+        const QRectF view(0, ref.page * pageSize.height(), pageSize.width(), pageSize.height());
+        painter.translate(0, -view.top());
+        QAbstractTextDocumentLayout::PaintContext ctx;
+        ctx.clip = view;
+        ctx.palette.setColor(QPalette::Text, Qt::black);
+        doc.documentLayout()->draw(&painter, ctx);
+    }
     painter.restore();
 
     // The footer, in the bottom margin.

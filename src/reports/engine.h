@@ -9,6 +9,8 @@
 //   high; their pages are only counted, by arithmetic, and laid out when painted: exactly the
 //   pages a full layout gives (tests/reports/lazypages_test.cpp compares them for hundreds of
 //   random lists).
+// - pagestencil.h: those pages painted from a stencil of the first such part's pages, its texts
+//   put in, without laying them out (a part that a stencil cannot paint is laid out).
 // - here: PreparedReport::paintPage paints a page with its footer "Strana X od Y" for the
 //   preview, PDF files and printers; a ReportPrinter prints on a worker thread, counting the
 //   pages in a PrintProgress that can stop it; parsePageRange. ReportError: reporterror.h.
@@ -51,6 +53,8 @@ public:
     int pageCount() const { return static_cast<int>(m_pages.size()); }
     // How many of the pages are laid out at the moment.
     int pagesLaidOut() const;
+    // How many pages were painted from stencils (pagestencil.h) so far.
+    int pagesPaintedFromStencils() const { return m_stencilPages; }
     const QPageLayout& layout() const { return m_layout; }
     QString title() const { return m_title; }
 
@@ -72,14 +76,21 @@ private:
         int page = 0;     // page within it
     };
     // The document of a part of the pages; or of a few pages of uniform rows of a long table, its
-    // row tokens [from, to), laid out when one of its pages is painted and dropped again when
-    // more than kLazyDocumentsKept such documents are laid out.
+    // row tokens [from, to), painted from the stencils of its run (paintFromStencil) or else laid
+    // out when one of its pages is painted and dropped again when more than kLazyDocumentsKept
+    // such documents are laid out.
     struct PageDocument {
         std::unique_ptr<QTextDocument> doc;
         int from = -1, to = -1;
+        int run = -1;          // the run of uniform parts it is one of (m_runs)
+        int fitsStencils = -1; // whether its rows fit the run's stencils; -1: not known yet
     };
     static constexpr size_t kLazyDocumentsKept = 4;
     const QTextDocument& document(int index) const;
+    // Paints a page of a run of uniform parts from the stencils of the run's pages; false when
+    // it is not one or its texts need the document.
+    bool paintFromStencil(QPainter& painter, const PageRef& ref) const;
+    struct Run;
 
     QPageLayout m_layout;
     QString m_title;
@@ -88,6 +99,8 @@ private:
     double m_scale = 1; // below 1 when the content was laid out wider than the paper, to fit it
     mutable std::vector<PageDocument> m_documents;
     mutable std::deque<int> m_laidOut; // the documents of uniform rows laid out now, the oldest first
+    mutable std::vector<std::unique_ptr<Run>> m_runs;
+    mutable int m_stencilPages = 0;
     std::shared_ptr<const Paginator> m_paginator; // lays out those documents
     std::vector<PageRef> m_pages;
 };

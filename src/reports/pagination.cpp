@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextTable>
 #include <algorithm>
 #include <cmath>
@@ -70,10 +71,7 @@ std::optional<UniformRows> Paginator::measureUniformRows(const QTextDocument& do
         !fixedColumns(m_body.tables[static_cast<size_t>(tokens[static_cast<size_t>(next)].table)].opening))
         return std::nullopt;
     // The part starts with the table's opening: its first table.
-    QTextTable* table = nullptr;
-    for (QTextFrame* f : doc.rootFrame()->childFrames())
-        if ((table = qobject_cast<QTextTable*>(f)))
-            break;
+    QTextTable* table = firstTopLevelTable(doc);
     if (!table || doc.pageCount() < 3) // page 1 must be full: not the part's last
         return std::nullopt;
     const int header = table->format().headerRowCount();
@@ -179,6 +177,108 @@ void Paginator::countUniformPages(PaginationPoint& at, const UniformRows& m,
 
 std::unique_ptr<QTextDocument> Paginator::layOutRows(int from, int to) const {
     return layOutDocument(partHtml(from, to), m_pageSize, m_font);
+}
+
+bool Paginator::shownCells(int token, QStringList& cells) const {
+    const Token& t = m_body.tokens[static_cast<size_t>(token)];
+    return t.row >= 0 && m_form.shownCells(t.row, cells);
+}
+
+RunStencils Paginator::recordStencils(const UniformRun& run) const {
+    const UniformRows& m = run.rows;
+    const int rowsPerPage = m.rowsPerPage;
+    if (run.from < 0 || run.to - run.from != kPagesPerPart * rowsPerPage + 1)
+        return {};
+    const auto doc = layOutRows(run.from, run.to);
+    QTextTable* table = firstTopLevelTable(*doc);
+    if (!table || doc->pageCount() != kPagesPerPart + 1)
+        return {};
+    const int header = table->format().headerRowCount();
+    const int columns = table->columns();
+    if (header < 1 || table->rows() - header != run.to - run.from ||
+        columns != static_cast<int>(m_form.cells.size()))
+        return {};
+    // Every column's width is a share of the table's, the shares add up to no more than the
+    // whole, and the header's texts are narrower than their cells: then the header alone makes
+    // every column its share, and a row whose texts are narrower than their cells by a unit
+    // (PageStencil checks that of each text it paints) leaves it so. Where this part's columns
+    // are those shares, every part's are, and its pages are this one's but for their texts.
+    const QList<QTextLength> shares = table->format().columnWidthConstraints();
+    double total = 0;
+    for (const QTextLength& share : shares) {
+        if (share.type() != QTextLength::PercentageLength)
+            return {};
+        total += share.rawValue();
+    }
+    if (shares.size() != columns || total > 100 + 1e-9)
+        return {};
+    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    for (int r = 0; r < header; ++r)
+        for (int c = 0; c < columns; ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
+                const QTextBlock block = it.currentBlock();
+                if (it.currentFrame() || !block.isValid())
+                    return {};
+                const double width = layout->blockBoundingRect(block).width();
+                const QTextLayout* lines = block.layout();
+                for (int k = 0; k < lines->lineCount(); ++k)
+                    if (lines->lineAt(k).naturalTextWidth() > width - PageStencil::kNarrowerBy)
+                        return {};
+            }
+        }
+    // And the columns are those of the table's header alone: no row of this part widened one.
+    {
+        const auto head =
+            layOutDocument(m_body.head + m_body.tables[static_cast<size_t>(m.table)].opening +
+                               QStringLiteral("</table></body></html>"),
+                           m_pageSize, m_font);
+        QTextTable* alone = firstTopLevelTable(*head);
+        QAbstractTextDocumentLayout* aloneLayout = head->documentLayout();
+        if (!alone || alone->columns() != columns ||
+            aloneLayout->frameBoundingRect(alone).width() != layout->frameBoundingRect(table).width())
+            return {};
+        for (int c = 0; c < columns; ++c) {
+            const QRectF a = aloneLayout->blockBoundingRect(alone->cellAt(0, c).firstCursorPosition().block());
+            const QRectF b = layout->blockBoundingRect(table->cellAt(0, c).firstCursorPosition().block());
+            if (a.left() != b.left() || a.width() != b.width())
+                return {};
+        }
+    }
+    RunStencils stencils;
+    stencils.narrower = m;
+    for (int c = 0; c < columns; ++c)
+        stencils.narrower.widths[static_cast<size_t>(c)] =
+            layout->blockBoundingRect(table->cellAt(header, c).firstCursorPosition().block()).width() -
+            PageStencil::kNarrowerBy;
+    stencils.bounds = boundsFromColumns(m_form, stencils.narrower, m_advances);
+    if (!partFitsStencils(stencils, run.from, run.to))
+        return {};
+    std::vector<QStringList> texts(static_cast<size_t>(rowsPerPage));
+    for (int page = 0; page < kPagesPerPart; ++page) {
+        const int firstRow = header + page * rowsPerPage;
+        if (pageOfRow(*doc, *table, firstRow) != page || pageOfRow(*doc, *table, firstRow + rowsPerPage - 1) != page ||
+            pageOfRow(*doc, *table, firstRow + rowsPerPage) != page + 1)
+            return {};
+        for (int r = 0; r < rowsPerPage; ++r)
+            if (!shownCells(run.from + page * rowsPerPage + r, texts[static_cast<size_t>(r)]))
+                return {};
+        std::optional<PageStencil> stencil = PageStencil::record(*doc, *table, page, firstRow, texts);
+        if (!stencil)
+            return {};
+        stencils.pages.push_back(std::move(*stencil));
+    }
+    return stencils;
+}
+
+bool Paginator::partFitsStencils(const RunStencils& stencils, int from, int to) const {
+    const ColumnBounds* bounds = stencils.bounds.alwaysFits.empty() ? nullptr : &stencils.bounds;
+    for (int t = from; t < to; ++t) {
+        const Token& token = m_body.tokens[static_cast<size_t>(t)];
+        if (token.row < 0 || !listRowFits(m_form, token.row, stencils.narrower, m_advances, bounds))
+            return false;
+    }
+    return true;
 }
 
 // The part that begins at at.next ends before the token returned: it takes plain HTML whole and

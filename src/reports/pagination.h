@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "reports/bodysplit.h"
+#include "reports/pagestencil.h"
 #include "reports/rowfit.h"
 #include "reports/tablerow.h"
 
@@ -43,6 +44,21 @@ struct PagePart {
     std::optional<UniformRows> uniform; // its rows as measured, when asked for and they are uniform
 };
 
+// The parts counted by one countUniformPages(): documents of one shape, whose pages can be
+// painted from the stencils of the first one's (pagestencil.h).
+struct UniformRun {
+    UniformRows rows;
+    int from = -1, to = -1; // the first part's row tokens
+};
+
+// The stencils of a run's pages, and what a part's rows must fit for its pages to be painted
+// from them: every cell's text narrower than the stencils' cell by PageStencil::kNarrowerBy.
+struct RunStencils {
+    std::vector<PageStencil> pages; // empty: the run's parts are laid out
+    UniformRows narrower;
+    ColumnBounds bounds;
+};
+
 // Lays out the pages of a report's body, a part at a time.
 class Paginator {
 public:
@@ -65,6 +81,23 @@ public:
 
     // The part of row tokens [from, to) of a long table, laid out: its opening and header, the rows.
     std::unique_ptr<QTextDocument> layOutRows(int from, int to) const;
+
+    // The stencils of the kPagesPerPart pages of the run's parts, from its first part laid out;
+    // none when the run's parts may differ in more than their texts (a row of that part widened
+    // a column, say) or a page is not one a stencil can repeat.
+    RunStencils recordStencils(const UniformRun& run) const;
+
+    // Whether the pages of the run's part of row tokens [from, to) are the stencils' but for
+    // their texts: no row of it, on whichever page, makes a column wider than the stencils'.
+    bool partFitsStencils(const RunStencils& stencils, int from, int to) const;
+
+    // The texts of a row token's cells as the document shows them, when they are known exactly
+    // without laying the row out (a row of a list whose values hold nothing the document's
+    // reader would change).
+    bool shownCells(int token, QStringList& cells) const;
+
+    // The size of the pages the parts are laid out on.
+    QSizeF pageSize() const { return m_pageSize; }
 
 private:
     int partEnd(const PaginationPoint& at) const;

@@ -1,6 +1,7 @@
 #include "reports/tablerow.h"
 
 #include <optional>
+#include <string_view>
 
 #include "reports/htmltags.h"
 #include "reports/template.h"
@@ -87,6 +88,65 @@ QString RowForm::html(int row) const {
         out += literals[k + 1];
     }
     return QString::fromUtf8(out);
+}
+
+namespace {
+
+// Whether the text is shown as it is: the reader collapses and trims blanks, the layout turns
+// a right-to-left character or a direction mark around.
+bool shownAsItIs(const QString& text) {
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u' ') {
+            if (i == 0 || i + 1 == n || text[i + 1] == u' ')
+                return false;
+        } else if (c < 0x20 || (c >= 0x7f && c < 0xa0)) {
+            return false;
+        } else if (c >= 0xa0) {
+            if (text[i].isSpace())
+                return false;
+            switch (text[i].direction()) {
+            case QChar::DirR:
+            case QChar::DirAL:
+            case QChar::DirRLE:
+            case QChar::DirRLO:
+            case QChar::DirLRE:
+            case QChar::DirLRO:
+            case QChar::DirPDF:
+            case QChar::DirRLI:
+            case QChar::DirLRI:
+            case QChar::DirFSI:
+            case QChar::DirPDI:
+                return false;
+            default:
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool RowForm::shownCells(int row, QStringList& texts) const {
+    texts.clear();
+    if (!measurable || !rows)
+        return false;
+    for (const Cell& cell : cells) {
+        QString text;
+        for (qsizetype k = 0; k < cell.texts.size(); ++k) {
+            text += cell.texts[k];
+            if (static_cast<size_t>(k) < cell.columns.size()) {
+                const std::string_view v = rows->value(row, cell.columns[static_cast<size_t>(k)]);
+                text += QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size()));
+            }
+        }
+        if (!shownAsItIs(text))
+            return false;
+        texts << text;
+    }
+    return true;
 }
 
 RowForm readRowForm(const QString& form, std::shared_ptr<const RowSet> rows) {

@@ -46,6 +46,12 @@ struct RowForm {
 
     // The HTML of a row of the list, its values HTML-escaped.
     QString html(int row) const;
+
+    // The texts of a row's cells as the document shows them, when they are known exactly
+    // without reading the row's HTML: the form is measurable and no cell's text holds a blank
+    // the reader would change (at its ends, two in a row, one other than the space), a control
+    // character, or a character of right-to-left writing.
+    bool shownCells(int row, QStringList& texts) const;
 };
 
 // The row form of the list `rows`, from its marked HTML.

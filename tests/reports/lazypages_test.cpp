@@ -6,11 +6,17 @@
 #include "reports/rowset.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QPainter>
 #include <QPaintEngine>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <numeric>
 #include <random>
 
 using reports::PreparedReport;
@@ -88,25 +94,64 @@ private:
     QTransform m_transform;
 };
 
-// Two pages alike: the same items, each within a quarter of a point. (Qt places a table's
-// repeated header up to 0.2 pt higher on the later pages of a document than on its first, and a
-// page is the first of its document in one way of laying out and a later one in the other.)
-bool samePaper(const QStringList& a, const QStringList& b) {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        QStringList x = a[i].split(u' '), y = b[i].split(u' ');
-        if (x.size() != y.size() || x.size() < 4)
-            return false;
-        for (qsizetype k = x.size() - 4; k < x.size(); ++k)
-            if (std::abs(x[k].toDouble() - y[k].toDouble()) > 0.25)
-                return false;
-        x.resize(x.size() - 4);
-        y.resize(y.size() - 4);
-        if (x != y)
-            return false;
+// An item of a page: what it is (and its text), and its place: x, y, width, height.
+struct PaperItem {
+    QString what;
+    double at[4] = {};
+};
+
+std::vector<PaperItem> paperItems(const QStringList& items) {
+    std::vector<PaperItem> out;
+    for (const QString& item : items) {
+        QStringList words = item.split(u' ');
+        PaperItem p;
+        for (int k = 3; k >= 0 && !words.isEmpty(); --k)
+            p.at[k] = words.takeLast().toDouble();
+        p.what = words.join(u' ');
+        out.push_back(std::move(p));
     }
-    return true;
+    std::sort(out.begin(), out.end(), [](const PaperItem& a, const PaperItem& b) {
+        return a.what != b.what ? a.what < b.what : a.at[1] < b.at[1];
+    });
+    return out;
+}
+
+// Two pages alike: the same items, each within a quarter of a point, in whatever order they are
+// painted (a page painted from a stencil paints the lines of one colour together). (Qt places a
+// table's repeated header up to 0.2 pt higher on the later pages of a document than on its
+// first, and a page is the first of its document in one way of laying out and a later one in
+// the other.) When they differ, *first is an item of a that b lacks.
+bool samePaper(const QStringList& a, const QStringList& b, QString* first = nullptr) {
+    const std::vector<PaperItem> x = paperItems(a), y = paperItems(b);
+    std::vector<bool> taken(y.size(), false);
+    for (const PaperItem& item : x) {
+        PaperItem from = item;
+        from.at[1] -= 0.3;
+        auto it = std::lower_bound(y.begin(), y.end(), from, [](const PaperItem& p, const PaperItem& q) {
+            return p.what != q.what ? p.what < q.what : p.at[1] < q.at[1];
+        });
+        bool found = false;
+        for (; it != y.end() && it->what == item.what && it->at[1] <= item.at[1] + 0.3 && !found; ++it) {
+            const size_t k = static_cast<size_t>(it - y.begin());
+            if (taken[k])
+                continue;
+            found = true;
+            for (int n = 0; n < 4; ++n)
+                found &= std::abs(item.at[n] - it->at[n]) <= 0.25;
+            taken[k] = found;
+        }
+        if (!found) {
+            if (first)
+                *first = QStringLiteral("%1 %2 %3 %4 %5")
+                             .arg(item.what)
+                             .arg(item.at[0], 0, 'f', 2)
+                             .arg(item.at[1], 0, 'f', 2)
+                             .arg(item.at[2], 0, 'f', 2)
+                             .arg(item.at[3], 0, 'f', 2);
+            return false;
+        }
+    }
+    return x.size() == y.size();
 }
 
 QStringList pagePaint(const PreparedReport& r, int index0) {
@@ -125,26 +170,40 @@ std::string digits(std::mt19937& rng, int n) {
     return s;
 }
 
+// An amount as the program prints it: thousands set apart, "1.234,00".
+std::string money(int value) {
+    std::string s = std::to_string(value % 1000);
+    if (value >= 1000)
+        s = std::to_string(value / 1000) + "." + std::string(3 - s.size(), '0') + s;
+    return s + ",00";
+}
+
 // A cheque list of n rows; about one row in `wideEvery` has a value too wide for its cell: a
 // long serial number, a long unit mark, an account number with blanks that wraps, a large amount.
-std::shared_ptr<RowSet> chequeRows(std::mt19937& rng, int n, int wideEvery) {
+// About one row in `oddEvery` has a unit mark that the document shows otherwise than the
+// value's bytes say: two blanks, a no-break space, right-to-left letters.
+std::shared_ptr<RowSet> chequeRows(std::mt19937& rng, int n, int wideEvery, int oddEvery = 0) {
     auto set = std::make_shared<RowSet>(std::vector<std::string>{"oznaka", "ser_br", "br_rn", "d_prijema",
                                                                  "d_dospeca", "realizovano", "iznos"});
     for (int i = 0; i < n; ++i) {
         const bool wide = wideEvery > 0 && static_cast<int>(rng() % wideEvery) == 0;
+        const bool odd = oddEvery > 0 && static_cast<int>(rng() % oddEvery) == 0;
         const int which = static_cast<int>(rng() % 4);
         auto add = [&](const std::string& v) {
             set->text() += v;
             set->endValue();
         };
-        add(wide && which == 0 ? "PJ-ČAČAK-CENTAR-" + digits(rng, 6) : "P" + digits(rng, 2));
+        const char* oddMarks[] = {"P  7", "P\u00a07", "P \u05e9\u05dc"};
+        add(odd    ? oddMarks[which % 3]
+            : wide && which == 0 ? "PJ-ČAČAK-CENTAR-" + digits(rng, 6)
+                                 : "P" + digits(rng, 2));
         add(wide && which == 1 ? digits(rng, 18 + static_cast<int>(rng() % 20)) : digits(rng, 7));
         add(wide && which == 2 ? "205 " + digits(rng, 13) + " 67 " + digits(rng, 12) + " dodatak"
                                : "205-" + digits(rng, 13) + "-" + digits(rng, 2));
         add("0" + std::to_string(1 + rng() % 9) + ".0" + std::to_string(1 + rng() % 9) + ".2026.");
         add("1" + std::to_string(rng() % 10) + ".1" + std::to_string(rng() % 3) + ".2026.");
         add(rng() % 3 ? "NE" : "DA");
-        add(wide && which == 3 ? "1.234.567.890,50" : std::to_string(500 + rng() % 50000) + ",00");
+        add(wide && which == 3 ? "1.234.567.890,50" : money(500 + static_cast<int>(rng() % 50000)));
     }
     std::vector<int> order(static_cast<size_t>(n));
     std::iota(order.begin(), order.end(), 0);
@@ -172,47 +231,125 @@ reports::ReportValues listValues(std::shared_ptr<RowSet> rows) {
     return v;
 }
 
+// Paper as wide as A4 and 70 mm high: pages of few rows, so that short lists have many.
+QPageLayout lowPaper() {
+    QPageLayout low = reports::defaultPageLayout();
+    low.setPageSize(QPageSize(QSizeF(210, 70), QPageSize::Millimeter));
+    return low;
+}
+
+// A report prepared both ways and painted page by page.
+struct Comparison {
+    std::string difference; // empty when every page is alike; else what differs first
+    int pagesLeftForLater = 0; // pages not laid out when prepared
+    int pagesFromStencils = 0;
+};
+
+Comparison compareWaysOfLayingOut(const QString& templatePath, const reports::ReportValues& values,
+                                  const QPageLayout& paper) {
+    const PreparedReport lazy = PreparedReport::prepare(reports::renderTemplate(templatePath, values), paper);
+    const PreparedReport now = PreparedReport::prepare(reports::renderTemplate(templatePath, values.expanded()),
+                                                       paper, QString(), PreparedReport::Pages::AllNow);
+    Comparison c;
+    c.pagesLeftForLater = lazy.pageCount() - lazy.pagesLaidOut();
+    if (lazy.pageCount() != now.pageCount()) {
+        c.difference = std::to_string(lazy.pageCount()) + " pages against " + std::to_string(now.pageCount());
+        return c;
+    }
+    for (int p = 0; p < lazy.pageCount(); ++p) {
+        const QStringList a = pagePaint(lazy, p), b = pagePaint(now, p);
+        QString lazyOnly, fullOnly;
+        const bool same = samePaper(a, b, &lazyOnly);
+        if (samePaper(b, a, &fullOnly) && same)
+            continue;
+        c.difference = "page " + std::to_string(p + 1) + " of " + std::to_string(lazy.pageCount()) + " differs (" +
+                       std::to_string(a.size()) + " items against " + std::to_string(b.size()) +
+                       "); painted only lazily: " + lazyOnly.toStdString() + "; only at once: " +
+                       fullOnly.toStdString();
+        break;
+    }
+    c.pagesFromStencils = lazy.pagesPaintedFromStencils();
+    return c;
+}
+
 } // namespace
 
 TEST(LazyPages, AreExactlyThePagesLaidOutAtOnce) {
     const QString path = QStringLiteral(KVARTON_TEMPLATES_DIR "/spec-cekova-lista.html");
-    // Paper as wide as A4 and 70 mm high: pages of few rows, so that short lists have many.
-    QPageLayout low = reports::defaultPageLayout();
-    low.setPageSize(QPageSize(QSizeF(210, 70), QPageSize::Millimeter));
+    const QPageLayout low = lowPaper();
     const int lists = qEnvironmentVariableIntValue("KVARTON_LAZY_LISTS") > 0
                           ? qEnvironmentVariableIntValue("KVARTON_LAZY_LISTS")
                           : 200;
-    int lazyPages = 0, differing = 0;
+    int lazyPages = 0, stencilled = 0, differing = 0;
     const int only = qEnvironmentVariableIntValue("KVARTON_LAZY_SEED"); // one list, to look at it
     for (int seed = only > 0 ? only : 1; seed <= (only > 0 ? only : lists); ++seed) {
         std::mt19937 rng(static_cast<unsigned>(seed));
         const int n = 250 + static_cast<int>(rng() % 350);
         const int wideEvery = seed % 4 == 0 ? 0 : 15 + static_cast<int>(rng() % 300);
-        const reports::ReportValues values = listValues(chequeRows(rng, n, wideEvery));
-        const PreparedReport lazy = PreparedReport::prepare(reports::renderTemplate(path, values), low);
-        const PreparedReport now = PreparedReport::prepare(reports::renderTemplate(path, values.expanded()), low,
-                                                           QString(), PreparedReport::Pages::AllNow);
-        lazyPages += lazy.pageCount() - lazy.pagesLaidOut();
-        if (lazy.pageCount() != now.pageCount()) {
-            ADD_FAILURE() << "seed " << seed << ": " << lazy.pageCount() << " pages against " << now.pageCount();
+        const Comparison c = compareWaysOfLayingOut(path, listValues(chequeRows(rng, n, wideEvery)), low);
+        if (!c.difference.empty()) {
+            ADD_FAILURE() << "seed " << seed << ": " << c.difference;
             ++differing;
-            continue;
         }
-        for (int p = 0; p < lazy.pageCount(); ++p) {
-            const QStringList a = pagePaint(lazy, p), b = pagePaint(now, p);
-            if (samePaper(a, b))
-                continue;
-            qsizetype i = 0;
-            while (i < std::min(a.size(), b.size()) && samePaper({a[i]}, {b[i]}))
-                ++i;
-            ADD_FAILURE() << "seed " << seed << ": page " << p + 1 << " of " << lazy.pageCount()
-                          << " differs; first:\n  " << a.value(i).toStdString() << "\n  " << b.value(i).toStdString();
-            ++differing;
-            break;
-        }
+        lazyPages += c.pagesLeftForLater;
+        stencilled += c.pagesFromStencils;
+        if (only > 0)
+            std::printf("%d pages left for later, %d of them painted from stencils\n", c.pagesLeftForLater,
+                        c.pagesFromStencils);
     }
     EXPECT_EQ(differing, 0) << "of " << lists << " lists";
     if (only == 0) {
         EXPECT_GT(lazyPages, lists) << "the pages of uniform rows were not left for later";
+        EXPECT_GT(stencilled, lazyPages / 2) << "the pages of uniform rows were not painted from stencils";
+    }
+}
+
+// A stencil paints a page only where it is sure to be right; elsewhere the part is laid out. Either
+// way the pages are those of laying out everything at once.
+TEST(LazyPages, AreStencilledOnlyWhereAStencilIsSureToBeRight) {
+    QFile file(QStringLiteral(KVARTON_TEMPLATES_DIR "/spec-cekova-lista.html"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString shipped = QString::fromUtf8(file.readAll());
+    struct Variant {
+        const char* what;
+        QString from, to;
+        int oddEvery; // a row in about so many with a unit mark the document shows otherwise
+        bool stencils;
+    };
+    const Variant variants[] = {
+        {"as shipped", {}, {}, 0, true},
+        {"a column centred", QStringLiteral("<td>{{realizovano}}</td>"),
+         QStringLiteral("<td align=\"center\">{{realizovano}}</td>"), 0, true},
+        {"dotted lines", QStringLiteral("width=\"100%\">"),
+         QStringLiteral("width=\"100%\" style=\"border-style: dotted\">"), 0, true},
+        {"texts underlined", QStringLiteral("td { padding: 1px 3px; }"),
+         QStringLiteral("td { padding: 1px 3px; text-decoration: underline; }"), 0, false},
+        {"shares over the whole", QStringLiteral("<th width=\"25%\">"), QStringLiteral("<th width=\"45%\">"), 0,
+         false},
+        {"unit marks with blanks and right-to-left letters", {}, {}, 40, true},
+    };
+    QTemporaryDir dir;
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.what);
+        QString html = shipped;
+        if (!v.from.isEmpty()) {
+            ASSERT_TRUE(html.contains(v.from));
+            html.replace(v.from, v.to);
+        }
+        const QString path = dir.filePath(QStringLiteral("lista.html"));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(html.toUtf8());
+        out.close();
+        std::mt19937 rng(7);
+        const Comparison c = compareWaysOfLayingOut(path, listValues(chequeRows(rng, 400, 0, v.oddEvery)), lowPaper());
+        EXPECT_EQ(c.difference, "");
+        ASSERT_GT(c.pagesLeftForLater, 10);
+        if (!v.stencils)
+            EXPECT_EQ(c.pagesFromStencils, 0);
+        else if (v.oddEvery == 0)
+            EXPECT_EQ(c.pagesFromStencils, c.pagesLeftForLater);
+        else
+            EXPECT_TRUE(c.pagesFromStencils > 0 && c.pagesFromStencils < c.pagesLeftForLater) << c.pagesFromStencils;
     }
 }
