@@ -24,13 +24,19 @@ using reports::RowSet;
 
 namespace {
 
+// An item of a page: what it is (and its text), and its place: x, y, width, height.
+struct PaperItem {
+    QString what;
+    double at[4] = {};
+};
+
 // What painting a page puts on the paper: each text with the place of its baseline, each line and
-// rectangle of the table, in points, rounded to a hundredth. What the page's clip hides (the
-// next page's first line, drawn by a document that goes on) is left out.
+// rectangle of the table, in points. What the page's clip hides (the next page's first line,
+// drawn by a document that goes on) is left out.
 class PaperRecorder : public QPaintDevice, public QPaintEngine {
 public:
     PaperRecorder(const QRectF& visible) : QPaintEngine(AllFeatures), m_visible(visible) {}
-    QStringList items;
+    std::vector<PaperItem> items;
 
     QPaintEngine* paintEngine() const override { return const_cast<PaperRecorder*>(this); }
     bool begin(QPaintDevice*) override { return true; }
@@ -83,37 +89,23 @@ private:
         const QRectF r = m_transform.mapRect(local);
         if (r.bottom() < m_visible.top() + 0.1 || r.top() > m_visible.bottom() - 0.1)
             return; // hidden by the page's clip
-        items << QStringLiteral("%1 %2 %3 %4 %5")
-                     .arg(what)
-                     .arg(r.left(), 0, 'f', 2)
-                     .arg(r.top(), 0, 'f', 2)
-                     .arg(r.width(), 0, 'f', 2)
-                     .arg(r.height(), 0, 'f', 2);
+        items.push_back({what, {r.left(), r.top(), r.width(), r.height()}});
     }
     QRectF m_visible;
     QTransform m_transform;
 };
 
-// An item of a page: what it is (and its text), and its place: x, y, width, height.
-struct PaperItem {
-    QString what;
-    double at[4] = {};
-};
+bool paperOrder(const PaperItem& a, const PaperItem& b) {
+    return a.what != b.what ? a.what < b.what : a.at[1] < b.at[1];
+}
 
-std::vector<PaperItem> paperItems(const QStringList& items) {
-    std::vector<PaperItem> out;
-    for (const QString& item : items) {
-        QStringList words = item.split(u' ');
-        PaperItem p;
-        for (int k = 3; k >= 0 && !words.isEmpty(); --k)
-            p.at[k] = words.takeLast().toDouble();
-        p.what = words.join(u' ');
-        out.push_back(std::move(p));
-    }
-    std::sort(out.begin(), out.end(), [](const PaperItem& a, const PaperItem& b) {
-        return a.what != b.what ? a.what < b.what : a.at[1] < b.at[1];
-    });
-    return out;
+QString describe(const PaperItem& item) {
+    return QStringLiteral("%1 %2 %3 %4 %5")
+        .arg(item.what)
+        .arg(item.at[0], 0, 'f', 2)
+        .arg(item.at[1], 0, 'f', 2)
+        .arg(item.at[2], 0, 'f', 2)
+        .arg(item.at[3], 0, 'f', 2);
 }
 
 // Two pages alike: the same items, each within a quarter of a point, in whatever order they are
@@ -121,15 +113,14 @@ std::vector<PaperItem> paperItems(const QStringList& items) {
 // table's repeated header up to 0.2 pt higher on the later pages of a document than on its
 // first, and a page is the first of its document in one way of laying out and a later one in
 // the other.) When they differ, *first is an item of a that b lacks.
-bool samePaper(const QStringList& a, const QStringList& b, QString* first = nullptr) {
-    const std::vector<PaperItem> x = paperItems(a), y = paperItems(b);
+bool samePaper(std::vector<PaperItem> x, std::vector<PaperItem> y, QString* first = nullptr) {
+    std::sort(x.begin(), x.end(), paperOrder);
+    std::sort(y.begin(), y.end(), paperOrder);
     std::vector<bool> taken(y.size(), false);
     for (const PaperItem& item : x) {
         PaperItem from = item;
         from.at[1] -= 0.3;
-        auto it = std::lower_bound(y.begin(), y.end(), from, [](const PaperItem& p, const PaperItem& q) {
-            return p.what != q.what ? p.what < q.what : p.at[1] < q.at[1];
-        });
+        auto it = std::lower_bound(y.begin(), y.end(), from, paperOrder);
         bool found = false;
         for (; it != y.end() && it->what == item.what && it->at[1] <= item.at[1] + 0.3 && !found; ++it) {
             const size_t k = static_cast<size_t>(it - y.begin());
@@ -142,19 +133,14 @@ bool samePaper(const QStringList& a, const QStringList& b, QString* first = null
         }
         if (!found) {
             if (first)
-                *first = QStringLiteral("%1 %2 %3 %4 %5")
-                             .arg(item.what)
-                             .arg(item.at[0], 0, 'f', 2)
-                             .arg(item.at[1], 0, 'f', 2)
-                             .arg(item.at[2], 0, 'f', 2)
-                             .arg(item.at[3], 0, 'f', 2);
+                *first = describe(item);
             return false;
         }
     }
     return x.size() == y.size();
 }
 
-QStringList pagePaint(const PreparedReport& r, int index0) {
+std::vector<PaperItem> pagePaint(const PreparedReport& r, int index0) {
     const QRectF content = r.layout().paintRect(QPageLayout::Point);
     PaperRecorder paper(content);
     QPainter painter(&paper);
@@ -257,7 +243,7 @@ Comparison compareWaysOfLayingOut(const QString& templatePath, const reports::Re
         return c;
     }
     for (int p = 0; p < lazy.pageCount(); ++p) {
-        const QStringList a = pagePaint(lazy, p), b = pagePaint(now, p);
+        const std::vector<PaperItem> a = pagePaint(lazy, p), b = pagePaint(now, p);
         QString lazyOnly, fullOnly;
         const bool same = samePaper(a, b, &lazyOnly);
         if (samePaper(b, a, &fullOnly) && same)
