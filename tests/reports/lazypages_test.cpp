@@ -1,7 +1,8 @@
-// Pages of uniform rows laid out only when they are painted must be exactly the pages laid out all
-// at once: the same texts at the same places in columns of the same widths. Random cheque lists,
-// with values too wide for their cells at random places, are painted both ways and compared
-// paint command by paint command.
+// Pages of uniform rows that are only counted at first, and painted from a stencil or laid out
+// when painted, must be exactly the pages laid out all at once: the same texts at the same places
+// in columns of the same widths. Random cheque lists, with values too wide for their cells at
+// random places, are painted both ways and compared item by item: every text, line and rectangle
+// at its place, in whatever order they are painted.
 #include "reports/engine.h"
 #include "reports/rowset.h"
 
